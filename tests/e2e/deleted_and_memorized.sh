@@ -1,0 +1,74 @@
+#!/bin/bash
+# Delete, Show > Deleted and Memorize with the pen alone on a new device, at 240 x 320 (the
+# window 480 x 640 at 2x): a hold on Invoice 100's row offers "Delete Invoice", Yes moves
+# the file into the deleted folder; Show > Deleted lists that invoice alone; the first
+# estimate opened and memorized from the Edit menu (its name proposed from the customer)
+# lands in the memorized folder, which Show > Memorized lists alone.
+# Usage: deleted_and_memorized.sh Slateway slateway-install outdir
+set -u
+program=$1
+installer=$2
+out=$3
+args="--scale 2"
+name=folders-240
+source "$(dirname "$0")/display_common.sh"
+start_on_new_device "$program" "$installer"
+docs="$SLATEWAY_DEVICE_ROOT/My Documents"
+fail() { echo "FAIL: $1"; failed=1; }
+
+screen() {
+  import -window root "$out/$name-now.png"
+  convert "$out/$name-now.png" -crop "480x640+$X+$Y" +repage -format "%#" info:
+}
+# Waits (up to 20 s) for the screen to change since `before` and then to stay still; keeps
+# the shot as $1.
+settle() {
+  local now last still=0
+  for _ in $(seq 80); do now=$(screen); [ "$now" != "$before" ] && break; sleep 0.25; done
+  for _ in $(seq 40); do
+    sleep 0.3
+    last=$(screen)
+    if [ "$last" = "$now" ]; then still=$((still + 1)); else still=0; fi
+    [ $still -ge 1 ] && break
+    now=$last
+  done
+  cp "$out/$name-now.png" "$out/$name-$1.png"
+}
+step() { before=$(screen); tap "$1" "$2"; settle "$3"; }
+# The pen held still on (x, y) for $3 seconds.
+hold() { before=$(screen); xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep "$3"; xdotool mouseup 1; settle "$4"; }
+# Whether register row $1 (0 first) of shot $2 has anything written in it.
+row_written() {
+  convert "$out/$name-$2.png" -crop "400x56+$(($X + 5))+$(($Y + 146 + 64 * $1))" +repage -colorspace gray \
+    -format "%[fx:minima<0.5]" info:
+}
+
+expect 445 192 register 255,255,255
+hold 100 360 1.5 row-menu                # Invoice 100's row
+step 210 570 delete-question             # "Delete Invoice"
+step 170 370 deleted                     # "Yes"
+[ -f "$docs/Deleted/INVOICE100.QVN" ] && [ ! -f "$docs/Invoice100.QVN" ] && echo "ok: the invoice went into its folder" ||
+  fail "the invoice was not moved into the deleted folder"
+
+step 50 75 show-menu
+step 75 532 deleted-view                 # "Deleted"
+[ "$(row_written 0 deleted-view)$(row_written 1 deleted-view)" = "10" ] && echo "ok: Show > Deleted lists the invoice alone" ||
+  fail "Show > Deleted does not list the deleted invoice alone"
+
+step 50 75 show-menu-again
+step 100 443 all-documents               # "All Documents"
+step 100 170 estimate                    # the first row: Estimate 1
+step 50 612 edit-menu
+hold 205 573 8 edit-menu-end             # the menu's down arrow until its last rows show
+step 100 291 memorize                    # "Memorize Estimate..."
+step 452 80 memorized                    # the proposed name taken as it is
+step 237 381 memorized-ok
+step 440 26 register-again               # the editor's "ok"
+[ -f "$docs/Memorized/Birchwood Cafe Estimate.QVN" ] && echo "ok: the template is in its own folder" ||
+  fail "no template \"Birchwood Cafe Estimate\" in the memorized folder"
+step 50 75 show-menu-last
+step 75 493 memorized-view               # "Memorized"
+[ "$(row_written 0 memorized-view)$(row_written 1 memorized-view)" = "10" ] && echo "ok: Show > Memorized lists the template alone" ||
+  fail "Show > Memorized does not list the template alone"
+end_program $pid Slateway
+exit $failed
