@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/CustomSettings.h"
 #include "core/Folders.h"
@@ -572,6 +573,109 @@ void CRegisterList::EraseBackground(HDC dc) {
   }
 }
 
+namespace {
+
+int TextWidth(HDC dc, std::u16string_view text) {
+  RECT size{0, 0, 0, 0};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  return size.right - size.left;
+}
+
+std::vector<std::u16string> CaptionWords(std::u16string_view caption) {
+  std::vector<std::u16string> words;
+  std::u16string word;
+  for (char16_t c : caption) {
+    if (c != u' ') {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) words.push_back(std::exchange(word, {}));
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+bool SameWord(std::u16string_view a, std::u16string_view b) { return platform::EqualsIgnoreCase(a, b); }
+
+}  // namespace
+
+std::u16string CRegisterList::DistinctCaptionWord(int kind, const std::array<std::u16string, 6>& captions) {
+  if (kind < 0 || kind >= 6) return {};
+  const std::vector<std::u16string> words = CaptionWords(captions[static_cast<size_t>(kind)]);
+  if (words.size() < 2) return {};
+  // The last word no other kind's caption has: in "Sales Receipt" and "Sales Order" the
+  // noun after the shared word.
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    bool shared = false;
+    for (int other = 0; other < 6 && !shared; ++other) {
+      if (other == kind) continue;
+      for (const std::u16string& theirs : CaptionWords(captions[static_cast<size_t>(other)]))
+        shared = shared || SameWord(*word, theirs);
+    }
+    if (!shared) return *word;
+  }
+  return {};
+}
+
+std::u16string CRegisterList::FitTitle(HDC dc, const CRegisterRow& row, int width) const {
+  if (row.type == kMemorized) {
+    CBstr source;
+    GetDocumentTypeName(row.sourceType, source);
+    return LoadResText(IDS_DOCTYPE_MEMORIZED) + u" " + source.str();
+  }
+  std::array<std::u16string, 6> captions;
+  for (int kind = 0; kind < 6; ++kind) {
+    CBstr caption;
+    GetCustomDocumentTypeName(kind, caption, m_settings);
+    captions[static_cast<size_t>(kind)] = caption.str();
+  }
+  const int kind = row.type >= 0 && row.type < 6 ? row.type : 0;
+  const std::u16string number = u" " + row.number;
+  const std::u16string& caption = captions[static_cast<size_t>(kind)];
+  if (TextWidth(dc, caption + number) <= width) return caption + number;
+  // Cut so the kinds stay apart: the word that tells this kind from the others, and
+  // the number, which tells the documents apart, whole.
+  std::u16string shortCaption = DistinctCaptionWord(kind, captions);
+  if (shortCaption.empty()) shortCaption = caption;
+  const int room = width - TextWidth(dc, number);
+  if (TextWidth(dc, shortCaption) <= room) return shortCaption + number;
+  while (shortCaption.size() > 1 && TextWidth(dc, shortCaption + u"\u2026") > room) shortCaption.pop_back();
+  return shortCaption + u"\u2026" + number;
+}
+
+std::u16string CRegisterList::GetRowTitle(int index) const {
+  const CRegisterRow* row = GetRowRecord(index);
+  if (!row || !m_list) return {};
+  RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&bounds));
+  HDC dc = GetDC(m_list);
+  std::u16string text;
+  {
+    CSelectObjectScope keepFont(dc, m_font.get());
+    const RECT title = PlacesOf(dc, *row, bounds).title;
+    text = FitTitle(dc, *row, title.right - title.left);
+  }
+  ReleaseDC(m_list, dc);
+  return text;
+}
+
+CRegisterList::RowPlaces CRegisterList::PlacesOf(HDC dc, const CRegisterRow& row, const RECT& bounds) const {
+  const int column0 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int column1 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, kAmountColumn, 0));
+  const int left = bounds.left + 2, firstEnd = bounds.left + column0;
+  RowPlaces at;
+  at.secondEnd = firstEnd + column1;
+  const int lineHeight = GetUiMetric(50);
+  // A total wider than its column reaches left of it: the date and title end before it.
+  at.amountLeft = std::min(firstEnd, at.secondEnd - 2 - TextWidth(dc, row.amount));
+  at.firstLine = RECT{left, bounds.top + 1, std::max(left, at.amountLeft - 6), bounds.top + 1 + lineHeight};
+  at.secondLine = RECT{left, at.firstLine.bottom, firstEnd - 2, at.firstLine.bottom + lineHeight};
+  // The date keeps its place at the right; the title gives way to it.
+  at.title = at.firstLine;
+  at.title.right = std::max(at.title.left, at.firstLine.right - TextWidth(dc, row.date) - 4);
+  return at;
+}
+
 void CRegisterList::OnDrawItem(const DRAWITEMSTRUCT& item) {
   const auto* row = reinterpret_cast<const CRegisterRow*>(item.itemData);
   if (!row || !m_list) return;
@@ -586,51 +690,14 @@ void CRegisterList::OnDrawItem(const DRAWITEMSTRUCT& item) {
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   CSelectObjectScope keepFont(dc, m_font.get());
 
-  const int column0 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
-  const int column1 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, kAmountColumn, 0));
+  const RowPlaces at = PlacesOf(dc, *row, bounds);
   const int column2 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, kCheckColumn, 0));
-  const int left = bounds.left + 2, firstEnd = bounds.left + column0, secondEnd = firstEnd + column1;
-  const int lineHeight = GetUiMetric(50);
-  // A total wider than its column reaches left of it: the date and title end before it.
-  RECT amountSize{0, 0, 0, 0};
-  DrawTextW(dc, row->amount.c_str(), static_cast<int>(row->amount.size()), &amountSize, DT_CALCRECT | DT_SINGLELINE);
-  const int amountLeft = std::min(firstEnd, secondEnd - 2 - static_cast<int>(amountSize.right - amountSize.left));
-  const RECT firstLine{left, bounds.top + 1, std::max(left, amountLeft - 6), bounds.top + 1 + lineHeight};
-  const RECT secondLine{left, firstLine.bottom, firstEnd - 2, firstLine.bottom + lineHeight};
-
-  std::u16string title;
-  CBstr typeName;
-  if (row->type == kMemorized) {
-    GetDocumentTypeName(row->sourceType, typeName);
-    title = LoadResText(IDS_DOCTYPE_MEMORIZED) + u" " + typeName.str();
-  } else {
-    GetCustomDocumentTypeName(row->type, typeName, m_settings);
-    title = typeName.str() + u" " + row->number;
-  }
-  // The date keeps its place at the right; the title gives way to it.
-  RECT dateSize{0, 0, 0, 0};
-  DrawTextW(dc, row->date.c_str(), static_cast<int>(row->date.size()), &dateSize, DT_CALCRECT | DT_SINGLELINE);
-  RECT titleRect = firstLine;
-  titleRect.right = std::max(titleRect.left, static_cast<LONG>(firstLine.right - (dateSize.right - dateSize.left) - 4));
-  RECT titleSize{0, 0, 0, 0};
-  const UINT measure = DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX;
-  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &titleSize, measure);
-  if (row->type != kMemorized && titleSize.right - titleSize.left > titleRect.right - titleRect.left) {
-    // The number tells the documents apart: it stays whole and the type caption gives way.
-    const std::u16string number = u" " + row->number;
-    RECT numberSize{0, 0, 0, 0};
-    DrawTextW(dc, number.c_str(), static_cast<int>(number.size()), &numberSize, measure);
-    RECT captionRect = titleRect;
-    captionRect.right =
-        std::max(titleRect.left, static_cast<LONG>(titleRect.right - (numberSize.right - numberSize.left)));
-    DrawRowText(dc, typeName.str(), captionRect, DT_LEFT | DT_END_ELLIPSIS);
-    DrawRowText(dc, number, RECT{captionRect.right, titleRect.top, titleRect.right, titleRect.bottom},
-                DT_LEFT | DT_END_ELLIPSIS);
-  } else {
-    DrawRowText(dc, title, titleRect, DT_LEFT | DT_END_ELLIPSIS);
-  }
+  const int secondEnd = at.secondEnd;
+  const RECT& firstLine = at.firstLine;
+  const RECT& secondLine = at.secondLine;
+  DrawRowText(dc, FitTitle(dc, *row, at.title.right - at.title.left), at.title, DT_LEFT | DT_END_ELLIPSIS);
   DrawRowText(dc, row->date, firstLine, DT_RIGHT);
-  DrawRowText(dc, row->amount, RECT{amountLeft, firstLine.top, secondEnd - 2, firstLine.bottom}, DT_RIGHT);
+  DrawRowText(dc, row->amount, RECT{at.amountLeft, firstLine.top, secondEnd - 2, firstLine.bottom}, DT_RIGHT);
   DrawRowText(dc, row->type == kMemorized ? row->fileName : row->name, secondLine, DT_LEFT | DT_END_ELLIPSIS);
 
   const int boxWidth = GetUiMetric(32), boxHeight = GetUiMetric(33);

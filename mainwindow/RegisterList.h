@@ -7,6 +7,8 @@
 // their row as item data. Everything runs on the user-interface thread.
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +98,12 @@ class CRegisterList final {
   void OnDeviceChange();
   // Draws one row (control 1000).
   void OnDrawItem(const DRAWITEMSTRUCT& item);
+  // The first line's title of row `index` as it is drawn at the list's width: the type
+  // caption and the number, the caption cut (never the number) when they do not fit.
+  std::u16string GetRowTitle(int index) const;
+  // The word of the caption of `kind` (0-5) that no other kind's caption has, the last
+  // such word; empty for a caption of one word or none of its own.
+  static std::u16string DistinctCaptionWord(int kind, const std::array<std::u16string, 6>& captions);
   // The height of a row (two text lines).
   int GetRowHeight() const;
 
@@ -106,6 +114,15 @@ class CRegisterList final {
   bool IsNumberInUse(std::u16string_view number, int documentType);
 
  private:
+  struct RowPlaces {
+    RECT firstLine{}, secondLine{}, title{};
+    int amountLeft = 0, secondEnd = 0;
+  };
+  RowPlaces PlacesOf(HDC dc, const CRegisterRow& row, const RECT& bounds) const;
+  // The title of `row` for a room of `width` pixels: caption and number whole when they
+  // fit, else the caption's own word (so a sales receipt and a sales order stay apart),
+  // cut with an ellipsis only when even that does not fit.
+  std::u16string FitTitle(HDC dc, const CRegisterRow& row, int width) const;
   static LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void LoadFolder(bool jobsUpdate, bool showProgress, const StatusStep& status);
   void InsertRow(std::unique_ptr<CRegisterRow> row, int at);
