@@ -105,6 +105,7 @@ void CCustomerListWnd::Show(HWND parent, int mode) {
   }
   if (ContactsMode()) m_contacts.Open(GetHwnd());
   if (mode != kPickMode && mode != kManageMode) return;
+  FollowBalanceSetting();
   HWND dialog = GetHwnd();
   if (m_cancelButton) ShowWindow(m_cancelButton, mode == kPickMode ? SW_SHOW : SW_HIDE);
   ShowWindow(dialog, SW_SHOW);
@@ -155,9 +156,12 @@ void CCustomerListWnd::CreateControls() {
   SetupColumns(false);
 }
 
+bool CCustomerListWnd::BalancesWanted() const { return !ContactsMode() && CPreferences::DisplayBalances(); }
+
 void CCustomerListWnd::SetupColumns(bool update) {
   if (!m_list) return;
-  const bool phone = ContactsMode() || !CPreferences::DisplayBalances();
+  m_showsBalances = BalancesWanted();
+  const bool phone = !m_showsBalances;
   struct Column {
     const char16_t* title;
     int metric;
@@ -296,7 +300,7 @@ void CCustomerListWnd::FillDisplayText(LVITEMW& item) {
     text = m_entry.GetDisplayName(m_byCompany);
   } else if (ContactsMode()) {
     text = m_entry.GetPhoneText(m_byCompany);
-  } else if (CPreferences::DisplayBalances()) {
+  } else if (m_showsBalances) {  // what the heading names
     text = m_entry.GetTotalBalance().str();
   } else {
     text = m_entry.GetPhoneText(m_useBusAddress);
@@ -489,8 +493,15 @@ void CCustomerListWnd::ShowRowMenu(POINT screen) {
   if (chosen == kMenuDelete) PostMessageW(GetHwnd(), kMsgDeleteEntry, 0, 0);
 }
 
+void CCustomerListWnd::FollowBalanceSetting() {
+  if (!m_list || m_showsBalances == BalancesWanted()) return;
+  SetupColumns(true);
+  InvalidateRect(m_list, nullptr, TRUE);
+}
+
 void CCustomerListWnd::OnActivate() {
   full_screen::MakeFullScreen(GetHwnd());
+  FollowBalanceSetting();
   if (m_reloadOnActivate) {
     m_reloadOnActivate = false;
     Reload(false);

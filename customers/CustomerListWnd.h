@@ -73,6 +73,11 @@ class CCustomerListWnd : public CDialogObject<CCustomerListWnd> {
 
  private:
   bool ContactsMode() const;
+  // Whether the second column is to show balances (else phone numbers), as the settings
+  // say now; a setting changed while the window was away (an imported settings file)
+  // turns the heading and the cells together when it is shown again.
+  bool BalancesWanted() const;
+  void FollowBalanceSetting();
 
   void OnInitDialog();
   void CreateControls();
@@ -127,6 +132,7 @@ class CCustomerListWnd : public CDialogObject<CCustomerListWnd> {
   bool m_useBusAddress = true;
   bool m_byCompany = false;
   bool m_listUpdateRunning = false;
+  bool m_showsBalances = false;  // what the second column's heading names
   std::u16string m_filter;
   CContactsWatch m_contacts;
 };

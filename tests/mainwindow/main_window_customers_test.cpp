@@ -1,5 +1,8 @@
 // The customer list in the running program: picked from for the editor's document, kept in
 // step with balances, list updates and the desktop's database commands.
+#include <cstdlib>
+#include <filesystem>
+
 #include "MainWindowFixture.h"
 #include "../core/FieldFormTyping.h"
 #include "../datastore/DatabaseTest.h"
@@ -21,6 +24,8 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/RegisterList.h"
+#include "platform/shell/FileDialogs.h"
+#include "platform/user/Paint.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/UiScript.h"
@@ -189,6 +194,47 @@ TEST_F(MainWindowCustomers, TheListFollowsBalancesListUpdatesAndANewDatabase) {
   EXPECT_EQ(Send(DesktopCommand::LoadDatabaseUpdate), 1);
   EXPECT_EQ(ShownList().Count(), before + 2);
   EXPECT_GE(ShownList().Find(u"Newfield Farm"), 0);
+}
+
+// Balances turned on by a settings file imported from the menu: the next time the list is
+// shown its second column is headed "Balance" and shows balances, without a restart.
+TEST_F(MainWindowCustomers, AColumnHeadingFollowsTheBalanceSettingAnImportBrings) {
+  Start();
+  auto settingsFile = [&](int command) {
+    platform::testing::UiScript ui;
+    ui.ExpectDialog(0, [](platform::testing::DialogDriver& d) {
+      d.TypeInto(kFileDialogName, u"Slateway.oat");
+      d.Ok();
+    });
+    ui.ExpectMessageBox(command == IDM_MAIN_IMPORT_SETTINGS ? u"The settings were imported." : u"The file was saved.",
+                        IDOK);
+    SendMessageW(frame->GetHwnd(), WM_COMMAND, command, 0);
+    EXPECT_EQ(ui.Pending(), 0u);
+  };
+  auto heading = [&] {
+    WCHAR text[32] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = text;
+    column.cchTextMax = 32;
+    SendMessageW(frame->GetCustomerList()->ListWindow(), LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    return std::u16string(text);
+  };
+  CPreferences().SetDisplayBalances(true);  // the file carries balances on, as the desktop's update would set
+  settingsFile(IDM_MAIN_EXPORT_SETTINGS);
+  CPreferences().SetDisplayBalances(false);
+  const int parent = ShownList().Find(u"Birchwood Cafe");
+  EXPECT_EQ(heading(), u"Phone");
+  EXPECT_NE(ShownList().Text(parent, 1), u"412.30");
+  SendMessageW(ListDialog(), WM_COMMAND, IDCANCEL, 0);
+
+  settingsFile(IDM_MAIN_IMPORT_SETTINGS);
+  EXPECT_EQ(ShownList().Text(parent, 1), u"412.30");
+  EXPECT_EQ(heading(), u"Balance");
+  if (const char* shots = std::getenv("SLATEWAY_SCREENSHOTS")) {
+    UpdateWindow(ListDialog());
+    EXPECT_TRUE(platform::SaveScreenshot(std::filesystem::path(shots) / "customer_list_balances_240.png"));
+  }
 }
 
 TEST_F(MainWindowCustomers, DatabaseCommandsWaitForTheLoaderAndTemplatesSaveOnlyTheDocumentInFront) {
