@@ -561,6 +561,9 @@ INT_PTR CFieldForm::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       EndForm(IDOK);
       return TRUE;
+    case WM_SETFOCUS:
+      // A page's tab was chosen: typing goes on in a field, never into the list.
+      return !m_modal && m_filled && FocusPageField();
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_ACTIVE) {
         if (m_raiseInputPanel) SHSipPreference(GetHwnd(), SIP_UP);

@@ -68,7 +68,12 @@ class CFieldForm : public CDialogObject<CFieldForm> {
   // Opens the editor of field `index`: the one of its kind, or of `asKind` when nonzero
   // (a tap on the arrow of a text with choices asks for the drop-down). A hidden editor
   // is opened only to be committed at once, so that a stored text is wrapped over its rows.
-  void StartEditor(int index, int asKind = 0, bool hidden = false);
+  // `raisePanel` false keeps the input panel as it is (a page taking the focus).
+  void StartEditor(int index, int asKind = 0, bool hidden = false, bool raisePanel = true);
+  // A page shown in its tab takes the focus into its open editor, else into the first
+  // field that takes typing (the current one when it does): what is typed next lands
+  // where the caret shows. False when the page has no such field.
+  bool FocusPageField();
   enum class EditorKind { kText, kMultiLine, kDropDown };
   static EditorKind EditorKindOf(const FormField& field, int asKind);
   int TappedKind(int index, POINT point) const;

@@ -29,7 +29,7 @@ bool IsDropDown(int kind) {
 
 }  // namespace
 
-void CFieldForm::StartEditor(int index, int asKind, bool hidden) {
+void CFieldForm::StartEditor(int index, int asKind, bool hidden, bool raisePanel) {
   FormField* field = m_model.Field(index);
   // A continuation row of a text edited as a whole is edited through its head.
   if (field && (hidden || (field->flags & kFlagEditable)) &&
@@ -38,7 +38,7 @@ void CFieldForm::StartEditor(int index, int asKind, bool hidden) {
     int head = index;
     while (head > 0 && CFieldFormModel::IsContinuation(m_model.Field(head)->kind)) --head;
     if (CFieldFormModel::IsContinuation(m_model.Field(head)->kind)) return;  // rows without a head
-    return StartEditor(head, asKind, hidden);
+    return StartEditor(head, asKind, hidden, raisePanel);
   }
   if (!field || (!hidden && (!(field->flags & kFlagEditable) || (field->flags & kFlagHidden))) ||
       !CFieldFormModel::HasEditor(field->kind) || field->kind == kFieldMultiLineRow) {
@@ -145,12 +145,32 @@ void CFieldForm::StartEditor(int index, int asKind, bool hidden) {
   RECT band{row.left, std::min<int>(row.top, top), row.right, std::max<int>(row.bottom, top + height)};
   InvalidateRect(list, &band, FALSE);
   // A text with choices is typed: the panel comes up for it.
-  if (field->kind == kFieldTextWithChoices && !dropDown) SHSipPreference(dialog, SIP_UP);
+  if (field->kind == kFieldTextWithChoices && !dropDown && raisePanel) SHSipPreference(dialog, SIP_UP);
   // The pages of a tabbed dialog each start on their field: only the page in view takes
   // the focus, or the last page set up would keep it behind the one shown.
   if (!m_modal && !IsWindowVisible(dialog)) return;
   SetFocus(m_editor);
   if (dropDown) SendMessageW(m_editor, CB_SHOWDROPDOWN, TRUE, 0);
+}
+
+bool CFieldForm::FocusPageField() {
+  if (m_editor && IsWindow(m_editor)) {
+    SetFocus(m_editor);
+    return GetFocus() == m_editor;
+  }
+  auto typed = [this](int index) {
+    const FormField* field = m_model.Field(index);
+    return field && (field->flags & kFlagEditable) && !(field->flags & kFlagHidden) &&
+           CFieldFormModel::HasEditor(field->kind) && field->kind != kFieldDate &&
+           EditorKindOf(*field, 0) != EditorKind::kDropDown;
+  };
+  int first = typed(m_currentField) ? m_currentField : -1;
+  for (int i = 0; first < 0 && i < m_model.FieldCount(); ++i)
+    if (typed(i)) first = i;
+  if (first < 0) return false;
+  StartEditor(first, 0, false, false);
+  // A page not in view yet opens the editor without the focus: the list keeps it then.
+  return m_editor && GetFocus() == m_editor;
 }
 
 // A text of several rows may run past what the box shows, so it is never opened all

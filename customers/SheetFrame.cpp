@@ -41,6 +41,10 @@ void ShowSheetPage(HWND tabs, std::span<const HWND> pages, int shown) {
   for (size_t n = 0; n < pages.size(); ++n) {
     if (pages[n]) ShowWindow(pages[n], static_cast<int>(n) == shown ? SW_SHOW : SW_HIDE);
   }
+  // The page shown takes the focus, as a page of the other tabbed dialogs does: what is
+  // typed next goes into it, not to the tabs.
+  if (shown >= 0 && static_cast<size_t>(shown) < pages.size() && pages[static_cast<size_t>(shown)])
+    SetFocus(pages[static_cast<size_t>(shown)]);
 }
 
 void LayOutSheet(HWND dialog, const SheetFrame& frame, std::span<const HWND> pages) {

@@ -19,7 +19,7 @@ HFONT InitSheetDialog(HINSTANCE resources, HWND dialog, LPCWSTR heading, SheetFr
 // The tab control (id 200) below the title row.
 HWND CreateSheetTabs(HWND dialog);
 void AddSheetTab(HWND tabs, int index, const char16_t* text, HWND page);
-// Selects tab `shown` and shows its page only.
+// Selects tab `shown` and shows its page only, with the focus.
 void ShowSheetPage(HWND tabs, std::span<const HWND> pages, int shown);
 // Fits the tab control over what the input panel leaves of the dialog and every page over
 // the tab control less its tab row.

@@ -213,6 +213,29 @@ TEST_F(CustomerList, ManagesCustomersThroughTheRowMenuAndADoubleTap) {
   EXPECT_EQ(List().Selection(), last - 1);
 }
 
+// A page chosen by its tab takes what is typed next into its first field: with the
+// Notes tab tapped and a line typed, OK stores it as the customer's notes.
+TEST_F(CustomerList, TypingAfterATabChangeLandsInThePagesFieldAndIsStored) {
+  AddCustomers(u"H", 1);
+  CCustomerListWnd& list = Open(CCustomerListWnd::kManageMode);
+  List().Tap(List().Find(u"Hustomer Aa"));
+  const char* shots = std::getenv("SLATEWAY_SCREENSHOTS");
+  platform::testing::UiScript ui;
+  ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
+    d.Tabs(IDC_TAB_CONTROL).Tap(u"Notes");
+    d.Type(u"Gate code 42");
+    if (shots) {
+      EXPECT_TRUE(platform::SaveScreenshot(std::filesystem::path(shots) / "customer_notes_240.png"));
+    }
+    SendMessageW(d.Window(), WM_COMMAND, kTitleOkButtonId, 0);
+  });
+  SendMessageW(list.GetHwnd(), WM_COMMAND, IDM_CUSTOMER_EDIT, 0);
+  EXPECT_EQ(ui.Pending(), 0u);
+  CCustomerFields stored;
+  ASSERT_TRUE(Store().GetCustomerByFullName(u"Hustomer Aa", stored));
+  EXPECT_EQ(stored[kCustNotes].view(), u"Gate code 42");
+}
+
 // Pictures of the list and of the customer dialog on the small and the large screen, for
 // people to look at (written where SLATEWAY_SCREENSHOTS points, else into the device root).
 TEST_F(CustomerList, IsPicturedWithItsDialogOnBothScreenSizes) {

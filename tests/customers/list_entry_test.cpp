@@ -153,7 +153,7 @@ TEST_F(ItemEntryTest, QuantitiesAreSavedAndTheLastTabIsRemembered) {
     EXPECT_EQ(dialog.Inventory()->Model().Field(1)->label.view(), u"Reorder Point:");
     EXPECT_EQ(dialog.Inventory()->Model().Field(0)->value.view(), u"4");
     d.Tabs(full_screen::CPageTabs::kTabControlId).Tap(u"Inventory");
-    dialog.Inventory()->Model().Field(0)->value = CBstr(u"12 bags");
+    d.Type(u"12 bags");  // straight after the tap: the page's first field has the focus
     dialog.Inventory()->Model().Field(1)->value = CBstr(u"none");
     d.Ok();
   });

@@ -84,6 +84,23 @@ TEST_F(OptionsSheet, OneChangeOnEveryPageIsCollectedAndTheScannerValuesSurviveAR
   EXPECT_EQ(button, u"Button 1") << "kept by the key name the binding looks up";
 }
 
+// Typing after a tab was tapped goes into the page's first field: the Numbers page's
+// invoice number.
+TEST_F(OptionsSheet, TypingAfterATabChangeLandsInThePagesFirstField) {
+  platform::testing::UiScript ui;
+  ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) {
+    d.Tabs(IDC_TAB_CONTROL).Tap(u"Other");
+    d.Tabs(IDC_TAB_CONTROL).Tap(u"Numbers");
+    d.Type(u"700");
+    d.Ok();
+  });
+  COptionsSheet sheet(GetResourceInstance(), nullptr, nullptr);
+  ASSERT_EQ(sheet.DoModal(), 1);
+  std::u16string number;
+  sheet.GetStartNumber(0, number);
+  EXPECT_EQ(number, u"700");
+}
+
 TEST_F(OptionsSheet, AnEmptiedStartNumberKeepsTheSheetOpenOnTheNumbersPage) {
   platform::testing::UiScript ui;
   ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) {
