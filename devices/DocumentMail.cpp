@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CompanyInfo.h"
 #include "core/CustomSettings.h"
@@ -153,6 +154,38 @@ std::u16string HtmlNameOf(std::u16string_view path, std::u16string_view extensio
   return std::u16string(path) + u".htm";
 }
 
+// The program's own folder for what a message carries while it is built: a page and
+// pictures made only to be sent never land among the user's documents. Each file made
+// there is removed, and the folder with it, once the message holds its copy (or none is
+// sent).
+class CMailWorkFiles {
+ public:
+  CMailWorkFiles() {
+    CBstr folder;
+    if (GetAppDataFolder(folder, true)) m_folder = folder.str() + u"Mail\\";
+    MakeFolderPath(m_folder);
+  }
+  ~CMailWorkFiles() {
+    for (const std::u16string& file : m_files) DeleteFileW(file.c_str());
+    RemoveDirectoryW(m_folder.c_str());
+  }
+  CMailWorkFiles(const CMailWorkFiles&) = delete;
+  CMailWorkFiles& operator=(const CMailWorkFiles&) = delete;
+
+  // The path of `name` in the folder, removed at the end.
+  std::u16string Add(std::u16string_view name) {
+    m_files.push_back(m_folder + std::u16string(name));
+    return m_files.back();
+  }
+  void Keep(const CBstr& path) {
+    if (!path.IsEmpty()) m_files.push_back(path.str());
+  }
+
+ private:
+  std::u16string m_folder;
+  std::vector<std::u16string> m_files;
+};
+
 }  // namespace
 
 int EmailDocumentAsQvn(HWND owner, CSalesDocument& document) {
@@ -176,10 +209,15 @@ int EmailDocumentAsHtml(HWND owner, CSalesDocument& document) {
   CMailSession session;
   CBstr numberedPath;
   MakeDocumentFileName(document.GetNumber().view(), numberedPath, document.GetDocType());
-  std::u16string exportPath = HtmlNameOf(numberedPath.view(), u".QVN");
+  CMailWorkFiles work;
+  const std::u16string numberedPage = HtmlNameOf(numberedPath.view(), u".QVN");
+  std::u16string exportPath = work.Add(numberedPage.substr(numberedPage.find_last_of(u'\\') + 1));
   CBstr logo, signature;
   // The page is the printout's; a page that was not written must not be sent.
-  if (!ExportHtml(document, owner, exportPath, &logo, &signature, false)) return 0;
+  const bool exported = ExportHtml(document, owner, exportPath, &logo, &signature, false);
+  work.Keep(logo);
+  work.Keep(signature);
+  if (!exported) return 0;
 
   CPreferences preferences;
   CBstr body(preferences.Get(pref::kEmailBodyHtml));
@@ -199,11 +237,9 @@ int EmailDocumentAsHtml(HWND owner, CSalesDocument& document) {
 
 int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view reportName, std::u16string_view reportHtml) {
   CMailSession session;
-  CBstr folder;
-  GetDocumentsFolder(folder);
-  std::u16string path = folder.str();
-  if (!path.empty() && path.back() != u'\\') path += u'\\';
-  path += std::u16string(reportName) + u".htm";
+  CMailWorkFiles work;
+  const std::u16string name = std::u16string(reportName) + u".htm";
+  const std::u16string path = work.Add(name);
   if (!WriteAnsiTextFile(reportHtml, path)) {
     MessageBoxW(owner, kReportNotSaved, kProductName, MB_OK);
     return 0;
@@ -221,5 +257,5 @@ int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view report
     preferences.Set(pref::kEmailReportSubject, entries.subject.view());
     preferences.Set(pref::kEmailReportBodyHtml, entries.message.view());
   };
-  return FormAndSend(owner, document, subject, body, CBstr(path), session, job);
+  return FormAndSend(owner, document, subject, body, CBstr(name), session, job);
 }

@@ -19,12 +19,13 @@ class CSalesDocument;
 int EmailDocumentAsQvn(HWND owner, CSalesDocument& document);
 
 // Sends the document as an HTML page of the printout with its signature picture, and its
-// logo when the printout shows the logo. Saved and exported first; a failed save or export
-// stops with 0 (each has warned). 0 when To was left empty, else 1.
+// logo when the printout shows the logo. Saved and exported first, into the program's own
+// mail folder, from which the page and pictures are removed once the message holds them;
+// a failed save or export stops with 0 (each has warned). 0 when To was left empty, else 1.
 int EmailDocumentAsHtml(HWND owner, CSalesDocument& document);
 
-// Sends a report: its rendered HTML text is written to the documents folder as
-// `reportName` + ".htm" and attached. `document` is the one open in the editor (may be
+// Sends a report: its rendered HTML text is written to the program's mail folder as
+// `reportName` + ".htm", attached, and removed again. `document` is the one open in the editor (may be
 // null): its customer gives the To address and its company the owner's name and second
 // address. 0 when the report file could not be written (after "Failed to save Report.") or
 // To was left empty, else 1.

@@ -79,7 +79,22 @@ class DocumentMail : public sales_test::SalesDocumentTest {
     EXPECT_EQ(EmailDocumentAsHtml(m_window, doc), 1);
     mail_test::ReadMail mail = OnlyMail();
     EXPECT_EQ(mail.attachments.empty() ? u"" : platform::ToUtf16(mail.attachments[0].fileName), page);
+    EXPECT_EQ(LeftOver(), std::vector<std::string>{});
     return mail;
+  }
+  // What a message left behind: pages and pictures among the documents, and the
+  // program's folder they were made in.
+  std::vector<std::string> LeftOver() {
+    std::vector<std::string> files;
+    CBstr documents, program;
+    GetDocumentsFolder(documents);
+    for (const auto& entry : std::filesystem::directory_iterator(Linux(documents.view()))) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".htm") || name.ends_with(".bmp") || name.ends_with(".BMP")) files.push_back(name);
+    }
+    GetAppDataFolder(program, true);
+    if (std::filesystem::exists(Linux(program.str() + u"Mail"))) files.push_back("Mail");
+    return files;
   }
 
   std::vector<std::filesystem::path> Outbox() {
@@ -192,9 +207,7 @@ TEST_F(DocumentMail, AsHtmlAttachesThePageSignatureAndTheLogoOnlyWhenPrinted) {
 
 TEST_F(DocumentMail, ReportIsWrittenSentAndItsChangedSubjectOfferedAgain) {
   auto doc = Invoice(u"ann@customer.example");
-  CBstr folder;
-  GetDocumentsFolder(folder);
-  std::u16string report = folder.str() + u"Sales.htm";
+  const std::u16string report = u"Sales.htm";
   platform::testing::MessageBoxScript boxes;
   boxes.Expect(LoadResText(IDS_EMAIL_IN_OUTBOX));
   {
@@ -202,12 +215,13 @@ TEST_F(DocumentMail, ReportIsWrittenSentAndItsChangedSubjectOfferedAgain) {
     ExpectForm(ui, u"ann@customer.example", report, true, CEmailMessageForm::kSubject, u"Weekly sales");
     EXPECT_EQ(EmailReport(m_window, doc.get(), u"Sales", u"<html>Sales €</html>"), 1);
   }
-  EXPECT_EQ(ReadText(report), "<html>Sales €</html>");
+  EXPECT_EQ(LeftOver(), std::vector<std::string>{});
   mail_test::ReadMail mail = OnlyMail();
   EXPECT_EQ(mail.subject, "Weekly sales");
   EXPECT_EQ(mail.body, platform::ToUtf8(Pref(u"EMAIL_REPORT_BODY_HTML")));
   ASSERT_EQ(mail.attachments.size(), 1u);
   EXPECT_EQ(mail.attachments[0].data, "<html>Sales €</html>");
+  EXPECT_EQ(mail.attachments[0].fileName, "Sales.htm");
 
   platform::testing::UiScript again;
   again.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
