@@ -197,7 +197,8 @@ TEST_F(MainWindowReports, EachReportIsBuiltShownPrintedAndMailed) {
       d.Ok();
     }, true);
     EXPECT_EQ(OutboxCount(), ++mailed);
-    EXPECT_TRUE(FileExists(std::u16string(mainwindow_test::kDocuments) + platform::ToUtf16(c.title) + u".htm"));
+    // The page made for the message is not left among the documents.
+    EXPECT_FALSE(FileExists(std::u16string(mainwindow_test::kDocuments) + platform::ToUtf16(c.title) + u".htm"));
 
     view->OnCommand(IDOK);
     Pump();
