@@ -1,8 +1,5 @@
 // The customer list in the running program: picked from for the editor's document, kept in
 // step with balances, list updates and the desktop's database commands.
-#include <cstdlib>
-#include <filesystem>
-
 #include "MainWindowFixture.h"
 #include "../core/FieldFormTyping.h"
 #include "../datastore/DatabaseTest.h"
@@ -25,7 +22,6 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/RegisterList.h"
 #include "platform/shell/FileDialogs.h"
-#include "platform/user/Paint.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/UiScript.h"
@@ -231,10 +227,6 @@ TEST_F(MainWindowCustomers, AColumnHeadingFollowsTheBalanceSettingAnImportBrings
   settingsFile(IDM_MAIN_IMPORT_SETTINGS);
   EXPECT_EQ(ShownList().Text(parent, 1), u"412.30");
   EXPECT_EQ(heading(), u"Balance");
-  if (const char* shots = std::getenv("SLATEWAY_SCREENSHOTS")) {
-    UpdateWindow(ListDialog());
-    EXPECT_TRUE(platform::SaveScreenshot(std::filesystem::path(shots) / "customer_list_balances_240.png"));
-  }
 }
 
 TEST_F(MainWindowCustomers, DatabaseCommandsWaitForTheLoaderAndTemplatesSaveOnlyTheDocumentInFront) {

@@ -2,8 +2,6 @@
 // asked for during a load, rows added and removed, and the number check of numbering.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -15,7 +13,6 @@
 #include "mainwindow/RegisterList.h"
 #include "platform/gdi/ScreenSize.h"
 #include "platform/testing/MessageBoxScript.h"
-#include "platform/user/Paint.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 namespace {
@@ -249,20 +246,6 @@ TEST_F(RegisterList, MarksOnTheSelectedRowTakeItsTextColour) {
   EXPECT_GT(ink, 0);
 }
 
-// An owner that has the register draw and size its rows, as the main window does.
-CRegisterList* g_drawnRegister = nullptr;
-LRESULT DrawingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_MEASUREITEM && g_drawnRegister) {
-    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(g_drawnRegister->GetRowHeight());
-    return TRUE;
-  }
-  if (msg == WM_DRAWITEM && g_drawnRegister) {
-    g_drawnRegister->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    return TRUE;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 // One row of each kind under the same number: on the small and the large screen, with US
 // and German regional settings, every row's title names its kind, no two alike, and the
 // number stands whole (a sales receipt is never taken for a sales order).
@@ -273,7 +256,6 @@ TEST_F(RegisterList, TheSixKindsRowsReadApartOnBothScreensAndInGerman) {
     const char16_t* date;
     const char16_t* amount;
   };
-  const char* shots = std::getenv("SLATEWAY_SCREENSHOTS");
   for (const Case& c : {Case{240, u"en-US", u"12/30/2026", u"1,234.00"}, Case{480, u"en-US", u"12/30/2026", u"1,234.00"},
                         Case{240, u"de-DE", u"30.12.2026", u"1.234,00"}, Case{480, u"de-DE", u"30.12.2026", u"1.234,00"}}) {
     platform::SetScreenProfile(c.width == 240 ? platform::ScreenProfile::Portrait240x320
@@ -282,14 +264,9 @@ TEST_F(RegisterList, TheSixKindsRowsReadApartOnBothScreensAndInGerman) {
     ASSERT_TRUE(platform::SetLocaleProfile(c.locale));
     m_list.reset();
     DestroyWindow(m_owner);
-    WNDCLASSW drawing{};
-    drawing.lpfnWndProc = DrawingOwnerProc;
-    drawing.lpszClassName = u"DrawingRegisterOwner";
-    RegisterClassW(&drawing);
-    m_owner = CreateWindowExW(0, u"DrawingRegisterOwner", u"", WS_VISIBLE, 0, 0, c.width, c.width * 4 / 3, nullptr,
-                              nullptr, nullptr, nullptr);
+    m_owner = CreateWindowExW(0, u"RegisterOwner", u"", WS_VISIBLE, 0, 0, c.width, c.width * 4 / 3, nullptr, nullptr,
+                              nullptr, nullptr);
     m_list = std::make_unique<CRegisterList>(nullptr, m_owner, nullptr);
-    g_drawnRegister = m_list.get();
     ASSERT_NE(m_list->Create(kSortNumber, kShowAllDocuments, true), nullptr);
     std::set<std::u16string> titles;
     for (int kind = 0; kind < 6; ++kind) {
@@ -300,15 +277,7 @@ TEST_F(RegisterList, TheSixKindsRowsReadApartOnBothScreensAndInGerman) {
       titles.insert(title);
     }
     EXPECT_EQ(titles.size(), 6u) << c.width << " " << platform::ToUtf8(c.locale);
-    if (shots) {
-      ShowWindow(m_list->GetHwnd(), SW_SHOW);
-      m_list->Layout();
-      UpdateWindow(m_owner);
-      EXPECT_TRUE(platform::SaveScreenshot(std::filesystem::path(shots) / ("register_" + std::to_string(c.width) + "_" +
-                                                                            platform::ToUtf8(c.locale) + ".png")));
-    }
   }
-  g_drawnRegister = nullptr;
   platform::SetScreenProfile(platform::ScreenProfile::Portrait240x320);
   SetHighResolution(false);
   platform::SetLocaleProfile(u"en-US");
