@@ -23,7 +23,12 @@
 #include "core/SmallDialogs.h"
 #include "datastore/ContactsSource.h"
 #include "platform/testing/ContactsStore.h"
+#include "datastore/ListAccessor.h"
 #include "datastore/ListCache.h"
+#include "datastore/NamedList.h"
+#include "datastore/PriceLevelList.h"
+#include "datastore/StoreLists.h"
+#include "datastore/TaxCodeList.h"
 #include "core/ResourceText.h"
 #include "listupdate/ImportText.h"
 #include "listupdate/UpdateFileJournal.h"
@@ -216,6 +221,97 @@ TEST_F(ListUpdater, ARecordWhoseIdCameBeforeIsTheSameRowAgainAndIsCountedOnce) {
   EXPECT_EQ(Rows("SELECT ListID, SalesAmount, Name FROM ItemsList WHERE ListID IN ('a', 'b', 'r1') ORDER BY 1"),
             (std::vector<std::string>{"a|2.00|Labor", "b|5.00|Travel", "r1||Net 45"}));
   EXPECT_EQ(Rows("SELECT ListID, Balance FROM CustomerList ORDER BY 1"), (std::vector<std::string>{"c1|2.00", "c2|2.00"}));
+}
+
+// Found by its list id, an entry is rewritten as the list entry it is: when its id comes
+// twice in one file and again in a later file, every list keeps a leaf of kind 2 that its
+// picker offers under the newest name.
+TEST_F(ListUpdater, EntriesUpdatedByTheirIdStayListEntriesTheirPickersOffer) {
+  CStoreLists pickers(&store);  // the lists the program's pickers read, reloaded after each update
+  CListAccessor texts(&store);
+  auto accounts = CNamedList::ConstructAccounts(&store);
+  using Offered = std::function<std::vector<std::u16string>()>;
+  // The names a first/next walk offers; `first` and `next` fill the name and return whether
+  // there was one.
+  const auto walk = [](const std::function<bool(CBstr&)>& first, const std::function<bool(CBstr&)>& next) {
+    std::vector<std::u16string> names;
+    CBstr name;
+    for (bool more = first(name); more; more = next(name)) names.push_back(name.str());
+    return names;
+  };
+  const auto named = [&](CNamedList& list) {
+    return Offered([&list, walk] {
+      return walk([&](CBstr& n) { return list.GetFirstName(n) != 0; }, [&](CBstr& n) { return list.GetNextName(n) != 0; });
+    });
+  };
+  CBstr text, id, percent;
+  struct List {
+    std::string container, record;
+    std::u16string category;
+    Offered offered;
+  };
+  std::vector<List> lists = {
+      {"TERMS", "TERM", u"Terms",
+       [&] {
+         return walk([&](CBstr& n) { return pickers.Terms().GetFirstTermName(n) != 0; },
+                     [&](CBstr& n) { return pickers.Terms().GetNextName(n) != 0; });
+       }},
+      {"JOBTYPES", "JOBTYPE", u"Job Types",
+       [&] {
+         return walk([&](CBstr& n) { return pickers.JobTypes().GetFirstJobTypeName(n) != 0; },
+                     [&](CBstr& n) { return pickers.JobTypes().GetNextName(n) != 0; });
+       }},
+      {"TAXCODES", "TAXCODEELEMENT", u"Tax Codes",
+       [&] {
+         return walk([&](CBstr& n) { return pickers.TaxCodes().GetFirstTaxCode(n, false) != 0; },
+                     [&](CBstr& n) { return pickers.TaxCodes().GetNextTaxCode(n, false) != 0; });
+       }},
+      {"PRICELEVELS", "PRICELEVEL", u"Price Levels",
+       [&] {
+         return walk([&](CBstr& n) { return pickers.PriceLevels().GetFirstLevel(n, percent) != 0; },
+                     [&](CBstr& n) { return pickers.PriceLevels().GetNextLevel(n, percent) != 0; });
+       }},
+      {"CUSTOMERMSGS", "CUSTOMERMSG", u"Customer Msgs",
+       [&] {
+         return walk([&](CBstr& n) { return texts.GetFirstCustomerMsg(n, text, id); },
+                     [&](CBstr& n) { return texts.GetNextCustomerMsg(n, text, id); });
+       }},
+      {"LABELS", "LABEL", u"Labels",
+       [&] {
+         return walk([&](CBstr& n) { return texts.GetFirstLabel(n, text, id); },
+                     [&](CBstr& n) { return texts.GetNextLabel(n, text, id); });
+       }},
+  };
+  for (CNamedList* list : {accounts.get(), &pickers.Classes(), &pickers.CustomerTypes(), &pickers.PaymentMethods(),
+                           &pickers.SalesReps(), &pickers.ShippingMethods(), &pickers.Vendors()})
+    lists.push_back({platform::ToUtf8(list->ListElement()), platform::ToUtf8(list->RecordElement()), list->Category(),
+                     named(*list)});
+  const auto write = [&](CUpdateListWriter& file, std::u16string_view name, std::u16string_view stamp) {
+    for (const List& list : lists) {
+      file.BeginList(list.container);
+      file.Record(list.record, {{"LISTID", u"id " + list.category}, {"NAME", name}, {"MODIFIED", stamp}});
+      file.EndList();
+    }
+  };
+  for (const std::u16string newest : {u"Second", u"Third"}) {
+    CUpdateListWriter file = Keeping();
+    if (newest == u"Second") {  // the same id twice in one file
+      write(file, u"First", u"2008-01-01T08:00:00-08:00");
+      boxes.Expect(platform::FormatWide(LoadResText(IDS_UPDATE_REPEATED_IDS), {static_cast<int>(lists.size())}));
+    }
+    write(file, newest, newest == u"Second" ? kOld : kNew);
+    ASSERT_TRUE(file.Save(File(u"NWQItems.xml")));
+    ASSERT_EQ(Run(), 1);
+    pickers.Reload();
+    accounts->FreeEntries();
+    for (const List& list : lists) {
+      SCOPED_TRACE(platform::ToUtf8(list.category + u" after " + newest));
+      EXPECT_EQ(Rows("SELECT Name, ObjectType FROM ItemsList WHERE ListType = '" + platform::ToUtf8(list.category) +
+                     "' AND Parent = ListType"),
+                std::vector<std::string>{platform::ToUtf8(newest) + "|2"});
+      EXPECT_EQ(list.offered(), std::vector<std::u16string>{newest});
+    }
+  }
 }
 
 TEST_F(ListUpdater, GroupsAreFoundByTheirExactName) {
