@@ -189,7 +189,7 @@ TEST_F(DocumentView, MemorizeWritesTheTemplateAndKeepsTheOpenQuantities) {
 TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
   sales_test::StoreLists& store = UseStoreLists();
   ASSERT_EQ(store.codes.AddTaxCode(u"Tax", u"", u"", u"true", u"", u"", false), 1);
-  for (auto [id, name, price] : {std::tuple{u"80000001-1234567890", u"Bolt", u"1.40"}, {u"", u"Nut é", u"0.60"}}) {
+  for (auto [id, name, price] : {std::tuple{u"80000001-1234567890", u"Bolt", u"1.40"}, {u"", u"Nut \u00e9", u"0.60"}}) {
     auto item = CDbRecord::CDbRecordOfType(kObjectItem, -1);
     if (*id) item->SetField(kFieldListID, id);
     for (int field : {kFieldName, kFieldFullName}) item->SetField(field, name);
@@ -201,23 +201,24 @@ TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
   struct Case {
     int command;  // what the user did before memorizing (0: nothing)
     bool clearQuantities, clearPrices;
-    std::vector<std::u16string> quantities, prices;
+    std::vector<std::u16string> lines;  // quantity and price
     double total;
   } const cases[] = {
-      {IDM_EDITOR_TOGGLE_PAID, false, false, {u"2", u"3"}, {u"0.50", u"1.25"}, 5.14},
-      {IDM_EDITOR_VOID, false, false, {u"2", u"3"}, {u"0.60", u"1.40"}, 5.85},  // 5.40 and its tax
-      {IDM_EDITOR_VOID, false, true, {u"2", u"3"}, {u"0.00", u"0.00"}, 0},
-      {0, true, false, {u"0", u"0"}, {u"0.50", u"1.25"}, 0},
+      {IDM_EDITOR_TOGGLE_PAID, false, false, {u"2 0.50", u"3 1.25"}, 5.14},
+      {IDM_EDITOR_VOID, false, false, {u"2 0.60", u"3 1.40"}, 5.85},  // 5.40 and its tax
+      {IDM_EDITOR_VOID, false, true, {u"2 0.00", u"3 0.00"}, 0},
+      {0, true, false, {u"0 0.50", u"0 1.25"}, 0},
   };
   CBstr folder;
   GetMemorizedFolder(folder);
   const std::u16string templ = folder.str() + u"T.QVN";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
+    std::filesystem::remove(Linux(templ));
     CSalesDocument& doc = OpenInvoice();
-    CLineItemTexts byName;
-    byName.itemId = CBstr(u"");  // the nut's line was typed in: its item is found by its name
-    doc.GetXmlDocument().UpdateLineItemAt(0, byName);
+    CLineItemTexts typedIn;
+    typedIn.itemId = CBstr(u"");  // the nut's line was typed in: its item is found by its name
+    doc.GetXmlDocument().UpdateLineItemAt(0, typedIn);
     const std::string saved = FileText();
     UiScript ui;
     if (c.command == IDM_EDITOR_VOID) ui.ExpectMessageBox(LoadResText(IDS_CONFIRM_VOID), IDYES);
@@ -228,8 +229,6 @@ TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
       if (d.IsChecked(IDC_MEMORIZE_CLEAR_PRICES) != c.clearPrices) d.Tap(IDC_MEMORIZE_CLEAR_PRICES);
       d.TypeInto(IDC_MEMORIZE_NAME, u"T").Ok();
     });
-    if (std::filesystem::exists(Linux(templ)))
-      ui.ExpectMessageBox(platform::FormatWide(LoadResText(IDS_MEMORIZE_REPLACE), {std::u16string(u"T")}), IDYES);
     ui.ExpectMessageBox(u"The document has been memorized.", IDOK);
     Command(IDM_EDITOR_MEMORIZE);
     EXPECT_EQ(ui.Pending(), 0u);
@@ -237,25 +236,21 @@ TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
     EXPECT_EQ(doc.IsModified(), modified);
 
     auto made = Make();
-    ASSERT_TRUE(made->Open(templ));
-    ASSERT_TRUE(made->Save());
+    ASSERT_TRUE(made->Open(templ) && made->Save());
     CXmlDocument file(nullptr);
     for (const std::u16string& stored : {templ, made->GetFilePath().str()}) {
       ASSERT_TRUE(file.LoadFile(stored, nullptr));
-      for (const char16_t* mark : {u"PAID", u"VOID", u"SIGNED"}) {
-        CBstr value;
-        file.GetRootAttribute(mark, &value);
-        EXPECT_EQ(value.str(), u"") << platform::ToUtf8(mark + std::u16string(u" in ") + stored);
-      }
-      CBstr strokes;
+      CBstr paid, voided, stamp, strokes;
+      file.GetRootAttribute(u"PAID", &paid);
+      file.GetRootAttribute(u"VOID", &voided);
+      file.GetRootAttribute(u"SIGNED", &stamp);
       file.ReadSignature(&strokes);
-      EXPECT_EQ(strokes.str(), u"");
+      EXPECT_EQ(paid.str() + voided.str() + stamp.str() + strokes.str(), u"") << platform::ToUtf8(stored);
     }
+    std::vector<std::u16string> lines;
     CLineItemTexts line;
-    for (LONG i = 0; i < 2; ++i) {
-      ASSERT_TRUE(file.ReadLineItemAt(i, &line));
-      EXPECT_EQ(line.quantity.str() + u" " + line.price.str(), c.quantities[i] + u" " + c.prices[i]);
-    }
+    for (LONG i = 0; file.ReadLineItemAt(i, &line); ++i) lines.push_back(line.quantity.str() + u" " + line.price.str());
+    EXPECT_EQ(lines, c.lines);
     bool recomputed = false;
     EXPECT_EQ(file.ReadTotalFigure(&recomputed), c.total);
   }

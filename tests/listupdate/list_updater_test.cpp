@@ -227,69 +227,48 @@ TEST_F(ListUpdater, ARecordWhoseIdCameBeforeIsTheSameRowAgainAndIsCountedOnce) {
 // twice in one file and again in a later file, every list keeps a leaf of kind 2 that its
 // picker offers under the newest name.
 TEST_F(ListUpdater, EntriesUpdatedByTheirIdStayListEntriesTheirPickersOffer) {
-  CStoreLists pickers(&store);  // the lists the program's pickers read, reloaded after each update
+  CStoreLists pickers(&store);  // what the pickers read, reloaded after an update as the program does
   CListAccessor texts(&store);
   auto accounts = CNamedList::ConstructAccounts(&store);
-  using Offered = std::function<std::vector<std::u16string>()>;
-  // The names a first/next walk offers; `first` and `next` fill the name and return whether
-  // there was one.
-  const auto walk = [](const std::function<bool(CBstr&)>& first, const std::function<bool(CBstr&)>& next) {
-    std::vector<std::u16string> names;
-    CBstr name;
-    for (bool more = first(name); more; more = next(name)) names.push_back(name.str());
-    return names;
-  };
-  const auto named = [&](CNamedList& list) {
-    return Offered([&list, walk] {
-      return walk([&](CBstr& n) { return list.GetFirstName(n) != 0; }, [&](CBstr& n) { return list.GetNextName(n) != 0; });
-    });
-  };
-  CBstr text, id, percent;
+  CBstr name, other, id;
+  using Walk = std::function<bool(bool first)>;  // the first or next entry offered, into `name`
   struct List {
     std::string container, record;
     std::u16string category;
-    Offered offered;
+    Walk walk;
   };
   std::vector<List> lists = {
       {"TERMS", "TERM", u"Terms",
-       [&] {
-         return walk([&](CBstr& n) { return pickers.Terms().GetFirstTermName(n) != 0; },
-                     [&](CBstr& n) { return pickers.Terms().GetNextName(n) != 0; });
-       }},
+       [&](bool f) { return (f ? pickers.Terms().GetFirstTermName(name) : pickers.Terms().GetNextName(name)) != 0; }},
       {"JOBTYPES", "JOBTYPE", u"Job Types",
-       [&] {
-         return walk([&](CBstr& n) { return pickers.JobTypes().GetFirstJobTypeName(n) != 0; },
-                     [&](CBstr& n) { return pickers.JobTypes().GetNextName(n) != 0; });
+       [&](bool f) {
+         return (f ? pickers.JobTypes().GetFirstJobTypeName(name) : pickers.JobTypes().GetNextName(name)) != 0;
        }},
       {"TAXCODES", "TAXCODEELEMENT", u"Tax Codes",
-       [&] {
-         return walk([&](CBstr& n) { return pickers.TaxCodes().GetFirstTaxCode(n, false) != 0; },
-                     [&](CBstr& n) { return pickers.TaxCodes().GetNextTaxCode(n, false) != 0; });
+       [&](bool f) {
+         CTaxCodeList& codes = pickers.TaxCodes();
+         return (f ? codes.GetFirstTaxCode(name, false) : codes.GetNextTaxCode(name, false)) != 0;
        }},
       {"PRICELEVELS", "PRICELEVEL", u"Price Levels",
-       [&] {
-         return walk([&](CBstr& n) { return pickers.PriceLevels().GetFirstLevel(n, percent) != 0; },
-                     [&](CBstr& n) { return pickers.PriceLevels().GetNextLevel(n, percent) != 0; });
+       [&](bool f) {
+         CPriceLevelList& levels = pickers.PriceLevels();
+         return (f ? levels.GetFirstLevel(name, other) : levels.GetNextLevel(name, other)) != 0;
        }},
       {"CUSTOMERMSGS", "CUSTOMERMSG", u"Customer Msgs",
-       [&] {
-         return walk([&](CBstr& n) { return texts.GetFirstCustomerMsg(n, text, id); },
-                     [&](CBstr& n) { return texts.GetNextCustomerMsg(n, text, id); });
+       [&](bool f) {
+         return f ? texts.GetFirstCustomerMsg(name, other, id) : texts.GetNextCustomerMsg(name, other, id);
        }},
       {"LABELS", "LABEL", u"Labels",
-       [&] {
-         return walk([&](CBstr& n) { return texts.GetFirstLabel(n, text, id); },
-                     [&](CBstr& n) { return texts.GetNextLabel(n, text, id); });
-       }},
+       [&](bool f) { return f ? texts.GetFirstLabel(name, other, id) : texts.GetNextLabel(name, other, id); }},
   };
   for (CNamedList* list : {accounts.get(), &pickers.Classes(), &pickers.CustomerTypes(), &pickers.PaymentMethods(),
                            &pickers.SalesReps(), &pickers.ShippingMethods(), &pickers.Vendors()})
     lists.push_back({platform::ToUtf8(list->ListElement()), platform::ToUtf8(list->RecordElement()), list->Category(),
-                     named(*list)});
-  const auto write = [&](CUpdateListWriter& file, std::u16string_view name, std::u16string_view stamp) {
+                     [&name, list](bool f) { return (f ? list->GetFirstName(name) : list->GetNextName(name)) != 0; }});
+  const auto write = [&](CUpdateListWriter& file, std::u16string_view entry, std::u16string_view stamp) {
     for (const List& list : lists) {
       file.BeginList(list.container);
-      file.Record(list.record, {{"LISTID", u"id " + list.category}, {"NAME", name}, {"MODIFIED", stamp}});
+      file.Record(list.record, {{"LISTID", u"id " + list.category}, {"NAME", entry}, {"MODIFIED", stamp}});
       file.EndList();
     }
   };
@@ -309,7 +288,9 @@ TEST_F(ListUpdater, EntriesUpdatedByTheirIdStayListEntriesTheirPickersOffer) {
       EXPECT_EQ(Rows("SELECT Name, ObjectType FROM ItemsList WHERE ListType = '" + platform::ToUtf8(list.category) +
                      "' AND Parent = ListType"),
                 std::vector<std::string>{platform::ToUtf8(newest) + "|2"});
-      EXPECT_EQ(list.offered(), std::vector<std::u16string>{newest});
+      std::vector<std::u16string> offered;
+      for (bool more = list.walk(true); more; more = list.walk(false)) offered.push_back(name.str());
+      EXPECT_EQ(offered, std::vector<std::u16string>{newest});
     }
   }
 }
