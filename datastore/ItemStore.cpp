@@ -395,7 +395,15 @@ bool CItemStore::DeleteByListType(const CListTypes& listTypes, std::optional<std
 std::unique_ptr<CDbRecord> CItemStore::GetItemByListID(std::u16string_view listId, const CListTypes& listTypes) {
   CItemRow row;
   if (!m_db->GetItemRowOfType(listId, listTypes, row)) return nullptr;
-  return RecordFromRow(std::move(row));
+  // What is found by its id is mostly written back whole: a list entry, a group or an item
+  // with sub-items must stay what it is and where it stands. A row without a kind reads
+  // as an item, as every full row once did.
+  const int kind = NumberOf(row[kRowObjectType].get(), 0);
+  const int position = NumberOf(row[kRowObjectPosition].get(), -1);
+  std::unique_ptr<CDbRecord> record = RecordFromRow(std::move(row));
+  if (kind != 0) record->SetObjectType(kind);
+  record->SetObjectPosition(position);
+  return record;
 }
 
 bool CItemStore::GetItemStampByListID(std::u16string_view listId, const CListTypes& listTypes, CBstr& stamp) {

@@ -160,7 +160,8 @@ class CItemStore {
   bool DeleteChildren(std::u16string_view parent);
   bool DeleteByListType(const CListTypes& listTypes, std::optional<std::u16string_view> parent = std::nullopt);
 
-  // The row of that ListID whose ListType is one of `listTypes`.
+  // The row of that ListID whose ListType is one of `listTypes`, with its stored kind and
+  // position (kind 1 when the row has none).
   std::unique_ptr<CDbRecord> GetItemByListID(std::u16string_view listId, const CListTypes& listTypes);
   // The TimeModified of the row GetItemByListID would give, read alone (a repeated import
   // needs no more to pass an unchanged item by); false when there is no such row.

@@ -341,6 +341,10 @@ bool CSalesDocument::Open(std::u16string_view path) {
 
   std::u16string filePath(path);
   if (memorized) {
+    // A document made from a template starts unpaid and not voided, also from a template
+    // that was memorized with those marks.
+    xml.RemoveRootAttribute(u"PAID");
+    xml.RemoveRootAttribute(u"VOID");
     CBstr newPath, number;
     GetNextDocumentNumber(owner, newPath, number, header.openType);
     xml.SetRootAttribute(u"ID", number);
@@ -501,39 +505,55 @@ bool CSalesDocument::SaveAs(std::u16string_view path, int type) {
     m_previousCustomer = ownCustomer;
     return false;
   }
-  CXmlDocument& xml = GetXmlDocument();
-  const int ownType = GetDocType();
-  const std::u16string ownPath = GetFilePath().str();
-  const bool wasNew = IsNewDocument();
-  const bool fromCounter = IsNumberFromCounter();
-  SetDocTypeAttribute(u"ORIGINAL_DOCTYPE", ownType);
-  SetDocTypeAttribute(u"DOCTYPE", kDocMemorized);
-  SetFilePath(path);
-  // The template is no document of the counter and no new document of its own.
-  m_newDocument = 0;
-  m_numberFromCounter = 0;
-  // The template is no sale: what the document's own file holds stays the reference.
-  const CDecimal previousAmount = m_previousAmount;
-  const int previousKind = m_previousKind;
-  const CBstr previousCustomer = m_previousCustomer;
-  const std::u16string stampPath = m_stampPath;
-  const auto fileStamp = m_fileStamp;
-  const bool memorized = Save(true);
-  m_previousAmount = previousAmount;
-  m_previousKind = previousKind;
-  m_previousCustomer = previousCustomer;
-  m_stampPath = stampPath;
-  m_fileStamp = fileStamp;
-  SetDocTypeAttribute(u"DOCTYPE", ownType);
-  SetFilePath(ownPath);
-  m_newDocument = wasNew ? 1 : 0;
-  m_numberFromCounter = fromCounter ? 1 : 0;
-  if (!memorized) {
-    SetModified(true);
-    return false;
+  return Memorize(path, {});
+}
+
+bool CSalesDocument::Memorize(std::u16string_view path, const TemplateChoices& choices) {
+  CBstr text;
+  CXmlDomDocument* data = m_xml->GetDataDocument();
+  if (!data || FAILED(data->get_xml(&text))) return false;
+  // The template is made in a document of its own: the open document is the user's, and
+  // it stays as it is on the page and in its file, saved or not.
+  CSalesDocument copy(m_parent, m_owner, m_style, false, m_settings);
+  CXmlDocument& xml = copy.GetXmlDocument();
+  if (!xml.LoadXmlText(text.view())) return false;
+  copy.m_docType = m_docType;
+  copy.m_version = m_version;
+  copy.m_taxRate = m_taxRate;
+  copy.m_taxRateFactor = m_taxRateFactor;
+  copy.m_useSalesTax = m_useSalesTax;
+  // Every document made from it starts unpaid, not voided and unsigned.
+  const bool voided = copy.GetAttribute(u"VOID").view() == u"YES";
+  xml.RemoveRootAttribute(u"PAID");
+  xml.RemoveRootAttribute(u"VOID");
+  copy.SetSignature(u"", {.quiet = true});
+  copy.PrepareTemplateLines(choices, voided);
+  copy.SetDocTypeAttribute(u"ORIGINAL_DOCTYPE", m_docType);
+  copy.SetDocTypeAttribute(u"DOCTYPE", kDocMemorized);
+  copy.SetFilePath(path);
+  if (xml.SaveFile(path)) return true;
+  ShowWarningResText(m_owner, IDS_FILE_NOT_WRITTEN, std::u16string(path).c_str());
+  return false;
+}
+
+void CSalesDocument::PrepareTemplateLines(const TemplateChoices& choices, bool voided) {
+  const CBstr zero = FormatNumberText(0, NumberDigits::TwoDigits);
+  CLineItemTexts line;
+  for (LONG i = 0; m_xml->ReadLineItemAt(i, &line); ++i) {
+    if (line.type.view() == u"QVNLABEL") continue;
+    CLineItemTexts values;
+    if (choices.clearQuantities) values.quantity = CBstr(u"0");
+    if (choices.clearPrices) {
+      values.price = zero;
+    } else if (voided && choices.voidedLinePrice) {
+      if (std::optional<CBstr> price = choices.voidedLinePrice(line)) {
+        const std::optional<double> atLevel = PriceAtLevel(price->view(), line.priceLevel.view());
+        values.price = atLevel ? FormatNumberText(*atLevel, NumberDigits::TwoDigits) : *price;
+      }
+    }
+    m_xml->UpdateLineItemAt(i, values);
   }
-  xml.SetRootAttribute(u"ORIGINAL_DOCTYPE", CBstr());
-  return Save(true);
+  RecalcTotals();
 }
 
 bool CSalesDocument::ConvertToInvoice() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -140,13 +141,26 @@ class CSalesDocument {
   // document stays open and modified. True when written.
   bool Save(bool keepZeroQuantities = false);
 
-  // type 6: memorizes the document as a template at `path` and leaves the open document,
-  // its type and its file unchanged (saved again). Any other type: `path` becomes the
-  // document's file and the document is written there alone (a file of that name is
-  // replaced; the file it came from stays as it was); a failed write keeps the old file
-  // as the document's. True when every save succeeded; memorizing stops at a failed
-  // template save.
+  // type 6: Memorize(path, {}). Any other type: `path` becomes the document's file and the
+  // document is written there alone (a file of that name is replaced; the file it came
+  // from stays as it was); a failed write keeps the old file as the document's. True when
+  // the file was written.
   bool SaveAs(std::u16string_view path, int type);
+
+  // What a template keeps of the document it is memorized from.
+  struct TemplateChoices {
+    bool clearQuantities = false;  // every line's quantity 0
+    bool clearPrices = false;      // every line's price 0
+    // For a voided document, whose prices the void zeroed: the price the line's item
+    // has now (before its price level), or none to leave the line at 0.
+    std::function<std::optional<CBstr>(const CLineItemTexts& line)> voidedLinePrice;
+  };
+  // Writes a template of the document at `path` (a file there is replaced): DOCTYPE
+  // "MEMORIZED" with the type in ORIGINAL_DOCTYPE, lines with zero quantities kept, no
+  // paid or void mark, no signature, the lines as `choices` say and the totals worked
+  // out again. The open document, its page, its file and its modified state stay as they
+  // are. False, after the warning naming the path, when the template was not written.
+  bool Memorize(std::u16string_view path, const TemplateChoices& choices);
 
   // An estimate or sales order becomes a new invoice with the next free invoice number,
   // its own file and today's date (a modified document is saved first and stays
@@ -384,6 +398,11 @@ class CSalesDocument {
     std::u16string oldPath;
   };
   void NotifyOwner(UINT message, WPARAM wParam);
+  // The lines of a template made of this document's XML (see Memorize).
+  void PrepareTemplateLines(const TemplateChoices& choices, bool voided);
+  // The price a new line at the price level takes for its item's price; none when no
+  // level applies (no lists, no level, or a level of 0 percent).
+  static std::optional<double> PriceAtLevel(std::u16string_view price, std::u16string_view level);
   void WriteCompanyBlock();
   bool WriteSignaturePicture(std::u16string_view strokes);
   void RemoveReplacedFile();

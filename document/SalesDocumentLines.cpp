@@ -456,20 +456,26 @@ void CSalesDocument::PlayAddItemSound() {
   PlaySoundW(u"ADDITEMSOUNDNAME2", GetResourceInstance(), SND_RESOURCE | SND_ASYNC | SND_NOWAIT);
 }
 
+std::optional<double> CSalesDocument::PriceAtLevel(std::u16string_view price, std::u16string_view level) {
+  IDocumentLists* lists = GetDocumentLists();
+  const double factor = lists ? lists->GetLevelFactor(level) : 0;
+  if (factor == 0) return std::nullopt;
+  const double value = ParseNumberText(price);
+  return value + value * factor;
+}
+
 bool CSalesDocument::AddLineItem(CDbRecord& record, bool appendAtEnd, bool playSound, int recalc) {
   MarkModified();
   // The level is applied to a record that is no line yet. A record read from a line (one
   // that is pasted, or put back by an undo) already carries the level in its price;
   // applying it again would raise the price a second time.
   const bool alreadyALine = !record.FieldView(kLineFieldKey).empty();
-  if (IDocumentLists* lists = GetDocumentLists(); lists && !alreadyALine) {
-    const double factor = lists->GetLevelFactor(record.FieldView(kLineFieldPriceLevel));
-    if (factor != 0) {
-      const double price = ParseNumberText(record.FieldView(kLineFieldPrice));
-      const double newPrice = price + price * factor;
-      record.SetField(kLineFieldPrice, LineFigure(newPrice));
+  if (!alreadyALine) {
+    if (std::optional<double> newPrice =
+            PriceAtLevel(record.FieldView(kLineFieldPrice), record.FieldView(kLineFieldPriceLevel))) {
+      record.SetField(kLineFieldPrice, LineFigure(*newPrice));
       record.SetField(kLineFieldTotal,
-                      LineFigure(ParseNumberText(record.FieldView(kLineFieldQuantity)) * newPrice));
+                      LineFigure(ParseNumberText(record.FieldView(kLineFieldQuantity)) * *newPrice));
     }
   }
   CBstr key = m_xml->ChooseLineKey(CBstr(record.FieldView(kLineFieldKey)));

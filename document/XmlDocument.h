@@ -48,6 +48,7 @@ struct CLineItemTexts {
   CBstr customValue1;   // CUSTOM_1_VALUE
   CBstr customName2;    // CUSTOM_2_NAME
   CBstr customValue2;   // CUSTOM_2_VALUE
+  CBstr itemId;         // NUMBER (the list id of the line's item)
 };
 
 // The ten ship-to texts in their stored order.

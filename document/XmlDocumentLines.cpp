@@ -172,7 +172,8 @@ void CXmlDocument::ReadLine(const CXmlDomNode& line, CLineItemTexts* out) {
                   {u"CUSTOM_1_NAME", &out->customName1, false},
                   {u"CUSTOM_1_VALUE", &out->customValue1, false},
                   {u"CUSTOM_2_NAME", &out->customName2, false},
-                  {u"CUSTOM_2_VALUE", &out->customValue2, false}};
+                  {u"CUSTOM_2_VALUE", &out->customValue2, false},
+                  {u"NUMBER", &out->itemId, false}};
   CXmlDomNode child;
   for (line.get_firstChild(&child); child; child.get_nextSibling(&child)) {
     DOMNodeType type = NODE_INVALID;
@@ -316,6 +317,7 @@ bool CXmlDocument::UpdateLineItemAt(LONG index, const CLineItemTexts& v, bool) {
   set(u"PRICELEVEL", v.priceLevel);
   set(u"UNITOFMEASURE", v.unitOfMeasure);
   set(u"TAXABLE", v.taxable);
+  set(u"NUMBER", v.itemId);
   if (!v.serviceDate.IsNull()) {
     SetChildText(line, u"SERVICED", v.serviceDate);
     SetChildText(line, u"QBSERVICED", ServiceDateForDesktop(v.serviceDate));

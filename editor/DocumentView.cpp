@@ -450,28 +450,24 @@ void CDocumentView::Memorize() {
       !AskYesNoResValue(GetHwnd(), IDS_MEMORIZE_REPLACE, name.c_str()))
     return;
 
-  // The template starts without quantities; the open document keeps its own.
-  CXmlDocument& xml = doc.GetXmlDocument();
-  std::vector<CBstr> quantities;
-  if (dialog.clearQuantities) {
-    CLineItemTexts line;
-    for (LONG i = 0; xml.ReadLineItemAt(i, &line, i > 0); ++i) quantities.push_back(line.quantity);
-    doc.ClearLineQuantities();
-  }
-  bool memorized = doc.SaveAs(path, kDocMemorized);
-  if (dialog.clearQuantities) {
-    for (LONG i = 0; i < static_cast<LONG>(quantities.size()); ++i) {
-      CLineItemTexts values;
-      values.quantity = quantities[static_cast<size_t>(i)];
-      xml.UpdateLineItemAt(i, values, i > 0);
-    }
-    doc.RecalcTotals();
-    doc.Save(true);
-  }
-  if (!memorized) return;
+  CSalesDocument::TemplateChoices choices;
+  choices.clearQuantities = dialog.clearQuantities;
+  choices.clearPrices = dialog.clearPrices;
+  choices.voidedLinePrice = [this](const CLineItemTexts& line) { return ItemPrice(line); };
+  if (!doc.Memorize(path, choices)) return;
   MessageBoxFromResource(GetHwnd(), IDS_MEMORIZED, kStyleInformation);
   doc.Render(RenderMode::KeepPosition);
   PostMessageW(m_mainWindow, kMsgReloadRegister, 0, 0);
+}
+
+std::optional<CBstr> CDocumentView::ItemPrice(const CLineItemTexts& line) const {
+  if (!m_itemStore || line.type.IsEmpty()) return std::nullopt;
+  // A line keeps its item's list id; a line typed in by name has none.
+  std::unique_ptr<CDbRecord> item;
+  if (!line.itemId.IsEmpty()) item = m_itemStore->GetItemByListID(line.itemId.view(), line.type.view());
+  if (!item) item = m_itemStore->FindItemLike(u"Name", line.name.view(), line.type.view(), false);
+  if (!item) return std::nullopt;
+  return CBstr(item->FieldView(kFieldSalesAmount));
 }
 
 void CDocumentView::EditAttributes() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class CCustomSettings;
 class CDbRecord;
 class CItemListWnd;
 class CItemStore;
+struct CLineItemTexts;
 class CSalesDocument;
 
 // Toolbar and menu-bar button flags of UpdateToolBar.
@@ -118,6 +120,9 @@ class CDocumentView : public CDialogObject<CDocumentView> {
   // False when cancelled or not saved.
   bool SaveAs();
   void Memorize();
+  // The price the items list holds now for the line's item (found by its list id, else
+  // by its name among its type); none without the item.
+  std::optional<CBstr> ItemPrice(const CLineItemTexts& line) const;
   void EditAttributes();
   // The editor's commands by id (menus, menu bar, toolbar, bars); false for ids it has
   // no handling for.

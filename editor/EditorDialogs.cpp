@@ -68,7 +68,7 @@ void CMemorizeDlg::OnInitDialog() {
   SetFocus(edit);
   UINT check = clearQuantities ? BST_CHECKED : BST_UNCHECKED;
   CheckDlgButton(dialog, IDC_MEMORIZE_CLEAR_QTYS, check);
-  CheckDlgButton(dialog, IDC_MEMORIZE_SECOND, check);
+  CheckDlgButton(dialog, IDC_MEMORIZE_CLEAR_PRICES, check);
 }
 
 void CMemorizeDlg::FitToScreen() { FitTitleRowDialog(GetHwnd(), m_owner, m_okButton, m_cancelButton); }
@@ -86,7 +86,7 @@ INT_PTR CMemorizeDlg::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         GetDlgItemTextW(dialog, IDC_MEMORIZE_NAME, buffer, kNameReadLimit + 1);
         name = buffer;
         clearQuantities = IsDlgButtonChecked(dialog, IDC_MEMORIZE_CLEAR_QTYS) == BST_CHECKED;
-        secondOption = IsDlgButtonChecked(dialog, IDC_MEMORIZE_SECOND) == BST_CHECKED;
+        clearPrices = IsDlgButtonChecked(dialog, IDC_MEMORIZE_CLEAR_PRICES) == BST_CHECKED;
         CPreferences().Set(pref::kClearTemplateQtys, clearQuantities ? 1 : 0);
         EndDialog(dialog, 1);
         return TRUE;

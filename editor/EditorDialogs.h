@@ -30,7 +30,7 @@ class CSaveChangesDlg : public CDialogObject<CSaveChangesDlg> {
 
 class CMemorizeDlg : public CDialogObject<CMemorizeDlg> {
  public:
-  // Clear quantities starts as the user last left it ("ClearTemplateQtys").
+  // Both boxes start as the user last left Clear quantities ("ClearTemplateQtys").
   CMemorizeDlg(HINSTANCE resources, HWND owner, std::u16string proposedName);
   virtual ~CMemorizeDlg() = default;
   // 1 after OK (name and boxes read back, the choice remembered), 0 after Cancel.
@@ -38,7 +38,7 @@ class CMemorizeDlg : public CDialogObject<CMemorizeDlg> {
 
   std::u16string name;
   bool clearQuantities = false;
-  bool secondOption = false;
+  bool clearPrices = false;
 
   INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -212,7 +212,7 @@ int CListUpdater::ImportGroups() {
     // contains it.
     if (!stored) stored = m_store->FindItemLike(u"Name", name, u"Group", false);
     if (stored) {
-      stored->SetObjectType(kObjectGroup);  // the look-ups read every row as an item
+      stored->SetObjectType(kObjectGroup);  // the look-up by name reads every row as an item
       std::u16string storedName(stored->FieldView(kFieldName));
       if (ShouldOverwrite(name, group[kUpdModified], stored->FieldView(kFieldTimeModified)))
         m_groups->UpdateGroup(*stored, name, group[kUpdCreated], group[kUpdModified], group[kUpdEditSeq]);

@@ -205,11 +205,7 @@ int CListUpdater::ImportPriceLevels() {
   ListStep step{u"Price Levels", kPositionPriceLevels, u"PRICELEVELS", u"PRICELEVEL", u"Updating Price Levels...",
                 u"Price Level ", "PRICELEVELFIXEDPERCENTAGE"};
   step.updateTakesId = true;
-  step.byId = [&](const ListStepRecord& in) {
-    auto entry = m_store->GetItemByListID(in.listId, u"Price Levels");
-    if (entry) entry->SetObjectType(kListEntryKind);  // the look-up reads every row as an item
-    return entry;
-  };
+  step.byId = [&](const ListStepRecord& in) { return m_store->GetItemByListID(in.listId, u"Price Levels"); };
   step.update = [&](CDbRecord& r, const ListStepRecord& in) {
     levels.UpdatePriceLevel(r, in.name, in.listId, in.created, in.modified, in.editSequence, in.extra);
   };

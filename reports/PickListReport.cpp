@@ -58,6 +58,7 @@ bool CPickListReport::BuildXml(HWND parent, std::u16string_view start, std::u16s
 }
 
 void CPickListReport::Accumulate(CXmlDocument& document) {
+  if (IsVoided(document)) return;
   const int filter = FilterCode();
   if (!m_documentTypes.empty() && filter != kAllTypes &&
       GetDocumentTypeFromText(CBstr(ReadDocType(document))) != filter)

@@ -57,7 +57,7 @@ bool CProfitMarginReport::BuildXml(HWND parent, std::u16string_view start, std::
 }
 
 void CProfitMarginReport::Accumulate(CXmlDocument& document) {
-  if (!IsSale(ReadDocType(document))) return;
+  if (!IsSale(ReadDocType(document)) || IsVoided(document)) return;
   CLineItemTexts line;
   for (LONG i = 0; document.ReadLineItemAt(i, &line, i > 0); ++i) {
     if (!IsSoldLine(line.type.view())) continue;

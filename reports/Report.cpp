@@ -187,6 +187,14 @@ std::u16string CReport::ReadDocType(CXmlDocument& document) {
   return upper;
 }
 
+bool CReport::IsVoided(CXmlDocument& document) {
+  CBstr voided;
+  document.GetRootAttribute(u"VOID", &voided);
+  std::u16string upper = voided.str();
+  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper == u"YES";
+}
+
 std::u16string CReport::DocumentFileName() const {
   if (m_documentId.empty()) return {};
   // Named as the file lies on the device, whichever case the caller spelled it in; a bare

@@ -93,6 +93,8 @@ class CReport {
   void NamedAmount(std::u16string_view element, std::u16string_view name, std::u16string_view amount);
   // The document's DOCTYPE, upper-cased.
   static std::u16string ReadDocType(CXmlDocument& document);
+  // A voided document (VOID "YES") was never a sale: no report counts anything of it.
+  static bool IsVoided(CXmlDocument& document);
   // The file name part (after the last "\") of the document id.
   std::u16string DocumentFileName() const;
   // The stylesheet around the report's fragments.

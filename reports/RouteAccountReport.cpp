@@ -71,7 +71,7 @@ void CRouteAccountReport::LoadOpeningEntries() {
 
 void CRouteAccountReport::Accumulate(CXmlDocument& document) {
   const std::u16string type = ReadDocType(document);
-  if (!IsCounted(type)) return;
+  if (!IsCounted(type) || IsVoided(document)) return;
   const bool returned = type == u"CREDITMEMO";
   CLineItemTexts line;
   for (LONG i = 0; document.ReadLineItemAt(i, &line, i > 0); ++i) {

@@ -35,6 +35,8 @@ bool CRouteCashReport::BuildXml(HWND parent, std::u16string_view start, std::u16
 }
 
 void CRouteCashReport::Accumulate(CXmlDocument& document) {
+  // The void zeroed its prices; a total left standing in the file is no sale either.
+  if (IsVoided(document)) return;
   const std::u16string type = ReadDocType(document);
   double* sum = nullptr;
   if (type == u"INVOICE" || type == u"SALESORDER") {

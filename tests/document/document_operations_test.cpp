@@ -442,14 +442,17 @@ TEST_F(DocumentOperations, FileWithoutNumberIsReplacedOnlyOnceSaved) {
   EXPECT_TRUE(std::filesystem::exists(Linux(path)));
   auto doc = Make();
   ASSERT_TRUE(doc->Open(path));
-  // Memorizing writes the template first, then saves the document itself: only that
-  // second save replaces the file without a number.
+  // Memorizing writes the template alone: only saving the document itself replaces the
+  // file without a number.
   CBstr memorized;
   GetMemorizedFolder(memorized);
   std::filesystem::create_directories(Linux(memorized.str()));
   ASSERT_TRUE(doc->SaveAs(memorized.str() + u"T.QVN", 6));
-  EXPECT_FALSE(std::filesystem::exists(Linux(path)));
   EXPECT_TRUE(std::filesystem::exists(Linux(memorized.str() + u"T.QVN")));
+  EXPECT_TRUE(std::filesystem::exists(Linux(path)));
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_TRUE(doc->Save());
+  EXPECT_FALSE(std::filesystem::exists(Linux(path)));
   EXPECT_EQ(FileAttribute(Linux(doc->GetFilePath().str()), "ID"), u"100");
 }
 

@@ -161,7 +161,7 @@ TEST_F(DocumentView, MemorizeWritesTheTemplateAndKeepsTheOpenQuantities) {
   CPreferences().SetDword(u"ClearTemplateQtys", 1);  // "Clear quantities" checked at the last Memorize
   UiScript ui;
   ui.ExpectDialog(IDD_MEMORIZE, [](DialogDriver& d) {
-    EXPECT_TRUE(d.IsChecked(IDC_MEMORIZE_CLEAR_QTYS) && d.IsChecked(IDC_MEMORIZE_SECOND));
+    EXPECT_TRUE(d.IsChecked(IDC_MEMORIZE_CLEAR_QTYS) && d.IsChecked(IDC_MEMORIZE_CLEAR_PRICES));
     EXPECT_EQ(d.Text(IDC_MEMORIZE_NAME), u"Dr. Ann Lee Invoice");  // the customer's full name
     d.TypeInto(IDC_MEMORIZE_NAME, u"Weekly: A/B").Ok();
   });
@@ -180,6 +180,80 @@ TEST_F(DocumentView, MemorizeWritesTheTemplateAndKeepsTheOpenQuantities) {
   ASSERT_TRUE(doc.GetXmlDocument().ReadLineItemAt(0, &line));
   EXPECT_EQ(line.quantity, quantity) << "the open invoice keeps its quantities";
   EXPECT_FALSE(doc.IsModified());
+}
+
+// The golden invoice (signed) made paid or voided, memorized with the boxes set: the
+// template holds no mark and no signature, its lines as the boxes say and totals worked
+// out again; a voided invoice's lines take their items' prices back. The open invoice is
+// neither changed nor saved, and a document made from the template is born clean.
+TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
+  sales_test::StoreLists& store = UseStoreLists();
+  ASSERT_EQ(store.codes.AddTaxCode(u"Tax", u"", u"", u"true", u"", u"", false), 1);
+  for (auto [id, name, price] : {std::tuple{u"80000001-1234567890", u"Bolt", u"1.40"}, {u"", u"Nut \u00e9", u"0.60"}}) {
+    auto item = CDbRecord::CDbRecordOfType(kObjectItem, -1);
+    if (*id) item->SetField(kFieldListID, id);
+    for (int field : {kFieldName, kFieldFullName}) item->SetField(field, name);
+    for (int field : {kFieldParent, kFieldListType}) item->SetField(field, u"Inventory Part");
+    item->SetField(kFieldSalesAmount, price);
+    ASSERT_EQ(store.store.AddItem(nullptr, *item, CItemStore::OnDuplicate::Refuse), 1);
+  }
+  editor = std::make_unique<CDocumentView>(nullptr, main, &history, nullptr, &store.store, m_settings.get());
+  struct Case {
+    int command;  // what the user did before memorizing (0: nothing)
+    bool clearQuantities, clearPrices;
+    std::vector<std::u16string> lines;  // quantity and price
+    double total;
+  } const cases[] = {
+      {IDM_EDITOR_TOGGLE_PAID, false, false, {u"2 0.50", u"3 1.25"}, 5.14},
+      {IDM_EDITOR_VOID, false, false, {u"2 0.60", u"3 1.40"}, 5.85},  // 5.40 and its tax
+      {IDM_EDITOR_VOID, false, true, {u"2 0.00", u"3 0.00"}, 0},
+      {0, true, false, {u"0 0.50", u"0 1.25"}, 0},
+  };
+  CBstr folder;
+  GetMemorizedFolder(folder);
+  const std::u16string templ = folder.str() + u"T.QVN";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(Linux(templ));
+    CSalesDocument& doc = OpenInvoice();
+    CLineItemTexts typedIn;
+    typedIn.itemId = CBstr(u"");  // the nut's line was typed in: its item is found by its name
+    doc.GetXmlDocument().UpdateLineItemAt(0, typedIn);
+    const std::string saved = FileText();
+    UiScript ui;
+    if (c.command == IDM_EDITOR_VOID) ui.ExpectMessageBox(LoadResText(IDS_CONFIRM_VOID), IDYES);
+    if (c.command) Command(c.command);
+    const bool modified = doc.IsModified();
+    ui.ExpectDialog(IDD_MEMORIZE, [&](DialogDriver& d) {
+      if (d.IsChecked(IDC_MEMORIZE_CLEAR_QTYS) != c.clearQuantities) d.Tap(IDC_MEMORIZE_CLEAR_QTYS);
+      if (d.IsChecked(IDC_MEMORIZE_CLEAR_PRICES) != c.clearPrices) d.Tap(IDC_MEMORIZE_CLEAR_PRICES);
+      d.TypeInto(IDC_MEMORIZE_NAME, u"T").Ok();
+    });
+    ui.ExpectMessageBox(u"The document has been memorized.", IDOK);
+    Command(IDM_EDITOR_MEMORIZE);
+    EXPECT_EQ(ui.Pending(), 0u);
+    EXPECT_EQ(FileText(), saved) << "the open invoice is not saved behind the user's back";
+    EXPECT_EQ(doc.IsModified(), modified);
+
+    auto made = Make();
+    ASSERT_TRUE(made->Open(templ) && made->Save());
+    CXmlDocument file(nullptr);
+    for (const std::u16string& stored : {templ, made->GetFilePath().str()}) {
+      ASSERT_TRUE(file.LoadFile(stored, nullptr));
+      CBstr paid, voided, stamp, strokes;
+      file.GetRootAttribute(u"PAID", &paid);
+      file.GetRootAttribute(u"VOID", &voided);
+      file.GetRootAttribute(u"SIGNED", &stamp);
+      file.ReadSignature(&strokes);
+      EXPECT_EQ(paid.str() + voided.str() + stamp.str() + strokes.str(), u"") << platform::ToUtf8(stored);
+    }
+    std::vector<std::u16string> lines;
+    CLineItemTexts line;
+    for (LONG i = 0; file.ReadLineItemAt(i, &line); ++i) lines.push_back(line.quantity.str() + u" " + line.price.str());
+    EXPECT_EQ(lines, c.lines);
+    bool recomputed = false;
+    EXPECT_EQ(file.ReadTotalFigure(&recomputed), c.total);
+  }
 }
 
 TEST_F(DocumentView, SigningStoresTheStrokesAndDoneWaitsForTheBar) {

@@ -23,7 +23,12 @@
 #include "core/SmallDialogs.h"
 #include "datastore/ContactsSource.h"
 #include "platform/testing/ContactsStore.h"
+#include "datastore/ListAccessor.h"
 #include "datastore/ListCache.h"
+#include "datastore/NamedList.h"
+#include "datastore/PriceLevelList.h"
+#include "datastore/StoreLists.h"
+#include "datastore/TaxCodeList.h"
 #include "core/ResourceText.h"
 #include "listupdate/ImportText.h"
 #include "listupdate/UpdateFileJournal.h"
@@ -216,6 +221,78 @@ TEST_F(ListUpdater, ARecordWhoseIdCameBeforeIsTheSameRowAgainAndIsCountedOnce) {
   EXPECT_EQ(Rows("SELECT ListID, SalesAmount, Name FROM ItemsList WHERE ListID IN ('a', 'b', 'r1') ORDER BY 1"),
             (std::vector<std::string>{"a|2.00|Labor", "b|5.00|Travel", "r1||Net 45"}));
   EXPECT_EQ(Rows("SELECT ListID, Balance FROM CustomerList ORDER BY 1"), (std::vector<std::string>{"c1|2.00", "c2|2.00"}));
+}
+
+// Found by its list id, an entry is rewritten as the list entry it is: when its id comes
+// twice in one file and again in a later file, every list keeps a leaf of kind 2 that its
+// picker offers under the newest name.
+TEST_F(ListUpdater, EntriesUpdatedByTheirIdStayListEntriesTheirPickersOffer) {
+  CStoreLists pickers(&store);  // what the pickers read, reloaded after an update as the program does
+  CListAccessor texts(&store);
+  auto accounts = CNamedList::ConstructAccounts(&store);
+  CBstr name, other, id;
+  using Walk = std::function<bool(bool first)>;  // the first or next entry offered, into `name`
+  struct List {
+    std::string container, record;
+    std::u16string category;
+    Walk walk;
+  };
+  std::vector<List> lists = {
+      {"TERMS", "TERM", u"Terms",
+       [&](bool f) { return (f ? pickers.Terms().GetFirstTermName(name) : pickers.Terms().GetNextName(name)) != 0; }},
+      {"JOBTYPES", "JOBTYPE", u"Job Types",
+       [&](bool f) {
+         return (f ? pickers.JobTypes().GetFirstJobTypeName(name) : pickers.JobTypes().GetNextName(name)) != 0;
+       }},
+      {"TAXCODES", "TAXCODEELEMENT", u"Tax Codes",
+       [&](bool f) {
+         CTaxCodeList& codes = pickers.TaxCodes();
+         return (f ? codes.GetFirstTaxCode(name, false) : codes.GetNextTaxCode(name, false)) != 0;
+       }},
+      {"PRICELEVELS", "PRICELEVEL", u"Price Levels",
+       [&](bool f) {
+         CPriceLevelList& levels = pickers.PriceLevels();
+         return (f ? levels.GetFirstLevel(name, other) : levels.GetNextLevel(name, other)) != 0;
+       }},
+      {"CUSTOMERMSGS", "CUSTOMERMSG", u"Customer Msgs",
+       [&](bool f) {
+         return f ? texts.GetFirstCustomerMsg(name, other, id) : texts.GetNextCustomerMsg(name, other, id);
+       }},
+      {"LABELS", "LABEL", u"Labels",
+       [&](bool f) { return f ? texts.GetFirstLabel(name, other, id) : texts.GetNextLabel(name, other, id); }},
+  };
+  for (CNamedList* list : {accounts.get(), &pickers.Classes(), &pickers.CustomerTypes(), &pickers.PaymentMethods(),
+                           &pickers.SalesReps(), &pickers.ShippingMethods(), &pickers.Vendors()})
+    lists.push_back({platform::ToUtf8(list->ListElement()), platform::ToUtf8(list->RecordElement()), list->Category(),
+                     [&name, list](bool f) { return (f ? list->GetFirstName(name) : list->GetNextName(name)) != 0; }});
+  const auto write = [&](CUpdateListWriter& file, std::u16string_view entry, std::u16string_view stamp) {
+    for (const List& list : lists) {
+      file.BeginList(list.container);
+      file.Record(list.record, {{"LISTID", u"id " + list.category}, {"NAME", entry}, {"MODIFIED", stamp}});
+      file.EndList();
+    }
+  };
+  for (const std::u16string newest : {u"Second", u"Third"}) {
+    CUpdateListWriter file = Keeping();
+    if (newest == u"Second") {  // the same id twice in one file
+      write(file, u"First", u"2008-01-01T08:00:00-08:00");
+      boxes.Expect(platform::FormatWide(LoadResText(IDS_UPDATE_REPEATED_IDS), {static_cast<int>(lists.size())}));
+    }
+    write(file, newest, newest == u"Second" ? kOld : kNew);
+    ASSERT_TRUE(file.Save(File(u"NWQItems.xml")));
+    ASSERT_EQ(Run(), 1);
+    pickers.Reload();
+    accounts->FreeEntries();
+    for (const List& list : lists) {
+      SCOPED_TRACE(platform::ToUtf8(list.category + u" after " + newest));
+      EXPECT_EQ(Rows("SELECT Name, ObjectType FROM ItemsList WHERE ListType = '" + platform::ToUtf8(list.category) +
+                     "' AND Parent = ListType"),
+                std::vector<std::string>{platform::ToUtf8(newest) + "|2"});
+      std::vector<std::u16string> offered;
+      for (bool more = list.walk(true); more; more = list.walk(false)) offered.push_back(name.str());
+      EXPECT_EQ(offered, std::vector<std::u16string>{newest});
+    }
+  }
 }
 
 TEST_F(ListUpdater, GroupsAreFoundByTheirExactName) {

@@ -832,9 +832,10 @@ TEST_F(EditorActions, OnANewDeviceDeletedAndMemorizedDocumentsKeepFoldersOfTheir
   Command(IDM_EDITOR_MEMORIZE);
   Pump();
   EXPECT_TRUE(std::filesystem::exists(Linux(u"\\My Documents\\Memorized\\Acme_Site Invoice.QVN")));
-  EXPECT_DOUBLE_EQ(Amount(u"Acme:Site"), 45 + total) << "the invoice itself is saved, the template owes nothing";
+  EXPECT_DOUBLE_EQ(Amount(u"Acme:Site"), 45) << "the template owes nothing, and the invoice is not saved by it";
   Command(IDOK);
   Pump();
+  EXPECT_DOUBLE_EQ(Amount(u"Acme:Site"), 45 + total) << "Done saves the invoice";
   ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Memorized"); });
   m_frame->OnShowButton();
   ASSERT_EQ(m_list->GetRowCount(), 1);

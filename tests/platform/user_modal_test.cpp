@@ -84,7 +84,7 @@ INT_PTR MemorizeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     m->name = name;
     m->clearQuantities = IsDlgButtonChecked(dlg, IDC_MEMORIZE_CLEAR_QTYS) == BST_CHECKED;
-    m->second = IsDlgButtonChecked(dlg, IDC_MEMORIZE_SECOND) == BST_CHECKED;
+    m->second = IsDlgButtonChecked(dlg, IDC_MEMORIZE_CLEAR_PRICES) == BST_CHECKED;
     EndDialog(dlg, 1);
     return TRUE;
   }
@@ -111,7 +111,7 @@ TEST_F(ResourceDialogs, TemplateOfTheLanguageLibraryIsShownTypedIntoAndAccepted)
       EXPECT_TRUE(IsWindow(d.Window()));
       d.Type(u"weekly order for a very long customer name that goes on");
       EXPECT_EQ(d.Text(IDC_MEMORIZE_NAME).size(), 40u);  // the edit's limit
-      d.Tap(IDC_MEMORIZE_SECOND);
+      d.Tap(IDC_MEMORIZE_CLEAR_PRICES);
       d.Key(VK_RETURN);  // Enter is OK
     })
       .ExpectMessageBox(u"Enter a name.", IDOK);

@@ -49,8 +49,8 @@ TEST_F(ReportTest, PickListAddsInventoryLinesPerItemByTypeAndRange) {
   EXPECT_TRUE(report.Entries().empty());
 
   report.BuildXml(nullptr, u"", u"", u"", u"");
-  EXPECT_EQ(Picked(report), (Picks{{u"Widget", 8.5}, {u"Gadget", 7}, {u"Bolt", 2}}))
-      << "no dates: every document; memorized and deleted ones are not in the folder";
+  EXPECT_EQ(Picked(report), (Picks{{u"Widget", 8.5}, {u"Gadget", 7}}))
+      << "no dates: every document but the voided one; memorized and deleted ones are not in the folder";
   EXPECT_EQ(Xml(report).find(u"DOCTYPES"), std::u16string::npos);
 
   report.BuildXml(nullptr, u"", u"", u"", u"D6.QVN");
@@ -112,8 +112,8 @@ TEST_F(ReportTest, RouteAccountabilityMatchesLoadedStockAgainstEverySavedDocumen
   for (const auto& e : report.Entries())
     rows.push_back({e.name, e.out, e.in, e.sold, e.invoiced.ToDouble(), e.balance.ToDouble()});
   // Loaded items first in store order, then items met on documents; the credit memo adds
-  // nothing, the estimate and payment are ignored.
-  const Row widget{u"Widget", 10, 3, 7, 7.5, -0.5}, bolt{u"Bolt", 5, 5, 0, 2, -2}, gadget{u"Gadget", 0, 2, -2, 3, -5};
+  // nothing, the estimate, payment and voided invoice are ignored.
+  const Row widget{u"Widget", 10, 3, 7, 7.5, -0.5}, bolt{u"Bolt", 5, 5, 0, 0, 0}, gadget{u"Gadget", 0, 2, -2, 3, -5};
   for (const Row& want : {widget, bolt, gadget}) {
     auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.name == want.name; });
     ASSERT_NE(it, rows.end()) << platform::ToUtf8(want.name);
@@ -124,6 +124,43 @@ TEST_F(ReportTest, RouteAccountabilityMatchesLoadedStockAgainstEverySavedDocumen
   EXPECT_EQ(rows.back().name, u"Gadget");
   EXPECT_TRUE(Holds(report, u"<NAME>Widget</NAME><DESCRIPTION>Blue widget</DESCRIPTION><OUT>10</OUT><IN>3</IN>"
                             u"<SOLD>7</SOLD><INVOICED>7.5</INVOICED><BALANCE>(0.5)</BALANCE>"));
+}
+
+// Voided as the editor voids them (prices zeroed, quantities and costs kept), or with a
+// total left standing by another writer: no report counts anything of them.
+TEST_F(ReportTest, AVoidedDocumentCountsInNoReport) {
+  WriteFixture();
+  CPickListReport pick(nullptr, u"");
+  CProfitMarginReport margin(nullptr, u"");
+  CRouteAccountReport route(nullptr, items);
+  CRouteCashReport cash(nullptr);
+  const auto build = [&] {
+    std::vector<std::u16string> xml;
+    for (CReport* report : std::initializer_list<CReport*>{&pick, &margin, &route, &cash}) {
+      EXPECT_TRUE(report->BuildXml(nullptr, u"", u"", u"", u""));
+      xml.push_back(Xml(*report));
+    }
+    return xml;
+  };
+  const std::vector<std::u16string> withoutThem = build();
+  for (int type : {kDocInvoice, kDocSalesReceipt}) {
+    auto document = Make();
+    document->InitNew(4, type);
+    auto line = Line(u"Inventory Part", u"3", u"10.00");
+    line->SetField(kLineFieldName, u"Spade");
+    line->SetField(kFieldPurchaseCost, u"6.00");
+    ASSERT_TRUE(document->AddLineItem(*line, true, false, 1));
+    sales_test::ScriptedAnswers yes({IDYES});
+    document->Void();
+    ASSERT_TRUE(document->Save());
+  }
+  WriteDocument("D8.QVN", "SALESORDER", "3/2/2026", "$55.00", {{"Inventory Part", "Gadget", "5", "11", "7"}},
+                " VOID=\"yes\"");
+  EXPECT_EQ(build(), withoutThem);
+  EXPECT_EQ(cash.TotalText(), u"$155.00") << "the sales order, invoice and receipt less the credit memo";
+
+  pick.BuildXml(nullptr, u"", u"", u"", u"D7.QVN");
+  EXPECT_TRUE(pick.Entries().empty()) << "not even when asked for alone";
 }
 
 // A quantity counts as the document reads it and shows as it shows its total quantity; a
