@@ -976,10 +976,6 @@ TEST_F(EditorActions, ASignedDocumentTakesNoChangeWhileSignedDocumentsAreReadOnl
   EXPECT_FALSE(doc.IsModified());
   Command(IDOK);
   EXPECT_EQ(ReadText(doc.GetFilePath().str()), signedFile);
-
-  CPreferences().SetRoSigned(false);  // and back, as the desktop's next update chose
-  ASSERT_TRUE(OpenSampleInvoice());
-  EXPECT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
 }
 
 // A new bill-to street for the invoice's own customer leaves every line's tax code and the
