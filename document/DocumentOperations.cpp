@@ -176,6 +176,7 @@ void CSalesDocument::InitNew(int styleCode, int type) {
   m_cachedTotal = 0;
   m_signed = 0;
   m_takeCustomerTax = 1;
+  m_rateWhileTaxOn = CBstr();
   m_docType = type;
   // Nothing of a document shown before may carry over: no current line, no term days, no
   // customer's price level.
@@ -284,6 +285,7 @@ bool CSalesDocument::Open(std::u16string_view path) {
   m_newDocument = 0;
   m_signed = 0;
   m_takeCustomerTax = 1;
+  m_rateWhileTaxOn = CBstr();
   m_numberFromCounter = 0;
   ApplyViewChoices();
   LoadViewPreferences();

@@ -61,7 +61,7 @@ bool CCommandProcessor::Submit(std::unique_ptr<CEditCommand> command) {
 
 bool CCommandProcessor::ExecutePending() {
   std::unique_ptr<CEditCommand> command = m_pending.Pop();
-  if (!command) return false;
+  if (!command || !MayChange()) return false;
   // The command is off every stack while it runs, so that a command it submits from
   // inside its Do runs and enters the history before it.
   if (!command->Do(false)) return false;
@@ -79,6 +79,7 @@ bool CCommandProcessor::ExecutePending() {
 }
 
 bool CCommandProcessor::Undo() {
+  if (!CanUndo() || !MayChange()) return false;
   std::unique_ptr<CEditCommand> command = m_undo.Pop();
   if (!command) return false;
   if (!command->Undo()) return false;
@@ -88,6 +89,7 @@ bool CCommandProcessor::Undo() {
 }
 
 bool CCommandProcessor::Redo() {
+  if (!CanRedo() || !MayChange()) return false;
   std::unique_ptr<CEditCommand> command = m_redo.Pop();
   if (!command) return false;
   if (!command->Do(true)) return false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,16 +87,22 @@ class CCommandProcessor {
   // Stores the window to be told (message 1153) after every change of the stacks; at most
   // two are kept, a third is ignored.
   void AddListener(HWND window);
+  // Asked before a command runs, is taken back or is applied again: false when what the
+  // history changes may not change now (the one who answers tells the user why). A
+  // refused new command is dropped; a refused Undo or Redo leaves both stacks as they are.
+  void SetChangeGate(std::function<bool()> gate) { m_gate = std::move(gate); }
+  // Whether a change may be made now: the gate's answer, true without a gate.
+  bool MayChange() const { return !m_gate || m_gate(); }
   // Takes the command over and puts it on the pending stack; always true.
   bool Submit(std::unique_ptr<CEditCommand> command);
-  // Runs the pending command. True when it ran; false when there was none or its Do
-  // failed (the command is then deleted and nothing else changes).
+  // Runs the pending command. True when it ran; false when there was none, the gate
+  // refused it or its Do failed (the command is then deleted and nothing else changes).
   bool ExecutePending();
-  // Takes the newest command back and keeps it for Redo; false when there is none or its
-  // Undo failed (then it is deleted).
+  // Takes the newest command back and keeps it for Redo; false when there is none, the
+  // gate refused or its Undo failed (then it is deleted).
   bool Undo();
-  // Applies the newest undone command again; false when there is none or it failed (then
-  // it is deleted).
+  // Applies the newest undone command again; false when there is none, the gate refused
+  // or it failed (then it is deleted).
   bool Redo();
   bool CanUndo() const { return m_undo.Count() != 0; }
   bool CanRedo() const { return m_redo.Count() != 0; }
@@ -118,6 +125,7 @@ class CCommandProcessor {
   CBoundedCommandStack m_redo;
   HWND m_listeners[2] = {};
   int m_listenerCount = 0;
+  std::function<bool()> m_gate;
 };
 
 // The handling of message 1125 by the window that owns `processor`: wParam 0 runs the

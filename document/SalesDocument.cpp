@@ -313,23 +313,43 @@ void CSalesDocument::ApplyCustomerTax() {
 
 void CSalesDocument::SetUseSalesTax(bool flag) {
   BeginWaitCursor();
+  const bool wasOn = m_useSalesTax != 0;
   m_useSalesTax = flag ? 1 : 0;
   m_xml->SetUseSalesTax(flag);
-  for (int kind = 0; kind < CCustomSettings::kKinds; ++kind) {
-    m_settings->SetFlag(kind, kRowTaxOnScreen, flag ? 1 : 0);
-    m_settings->SetFlag(kind, kRowTaxOnPaper, flag ? 1 : 0);
-  }
+  ShowTaxLines(flag);
   if (!flag) {
+    if (wasOn) m_rateWhileTaxOn = GetAttribute(u"TAXRATE");
     m_xml->SetRootAttribute(u"TAXRATE", CBstr(u"0.00%"));
     CacheTaxRate(u"");
   }
-  ApplyCustomerTax();
+  // A tax the document had of its own stays its tax: the customer's would replace a rate
+  // the user chose, or one the file was saved with.
+  if (!flag || wasOn || !RestoreOwnTaxRate()) ApplyCustomerTax();
   RecalcTotals();
   RebuildStylesheet();
   MarkModified();
   Render();
-  m_settings->Save();
   EndWaitCursor();
+}
+
+void CSalesDocument::ShowTaxLines(bool flag) {
+  for (int kind = 0; kind < CCustomSettings::kKinds; ++kind) {
+    m_settings->SetFlag(kind, kRowTaxOnScreen, flag ? 1 : 0);
+    m_settings->SetFlag(kind, kRowTaxOnPaper, flag ? 1 : 0);
+  }
+  m_settings->Save();
+}
+
+bool CSalesDocument::RestoreOwnTaxRate() {
+  const CBstr name = GetAttribute(u"TAXNAME");
+  if (name.IsEmpty()) return false;
+  CBstr rate = m_rateWhileTaxOn;
+  IDocumentLists* lists = GetDocumentLists();
+  if (rate.IsEmpty() && !(lists && lists->GetSalesTaxRate(name.view(), rate))) return false;
+  m_rateWhileTaxOn = CBstr();
+  m_xml->SetRootAttribute(u"TAXRATE", rate);
+  CacheTaxRate(rate.view());
+  return true;
 }
 
 void CSalesDocument::SetAllLinesTaxCode(const CBstr& code) {

@@ -318,7 +318,13 @@ class CSalesDocument {
   void SetStyle(int code);
   void SetUseDescriptions(bool flag);
   void SetUseBusinessAddress(bool flag);
+  // Turning tax off keeps the document's rate aside; turning it on again gives a document
+  // with a tax of its own that rate back (or its tax's listed rate when none was kept)
+  // and the customer's tax to one without.
   void SetUseSalesTax(bool flag);
+  // The tax line on screen and on paper, for every kind of document, shown or not; the
+  // custom settings are stored.
+  void ShowTaxLines(bool flag);
   void SetRepFromCustomer();
   void ApplyCustomerTax();
   void SetPrintFlags();
@@ -424,6 +430,9 @@ class CSalesDocument {
   CDecimal TaxHeld(const CDecimal& taxAtRate) const;
   // The rate factor taken from a TAXRATE text ("8.25%" gives 0.0825).
   void CacheTaxRate(std::u16string_view rateText);
+  // Puts back the rate of the document's own tax after tax was off: the kept one, else
+  // the listed rate of its TAXNAME. False when the document names no tax or no rate is known.
+  bool RestoreOwnTaxRate();
   CTotalsContext TotalsContext();
   void WorkOutLine(const CLineItemTexts& line, const CLineSums& before, const LineFigures* base, PriceSwitch prices,
                    CLineItemTexts& out, CLineEffect& effect);
@@ -448,6 +457,7 @@ class CSalesDocument {
 
   double m_priceLevelFactor = 0;
   BYTE m_takeCustomerTax = 1;
+  CBstr m_rateWhileTaxOn;  // the TAXRATE the document had when tax was turned off
   WORD m_newDocument = 0;
   std::unique_ptr<CJobRecord> m_job;
   std::unique_ptr<CCustomerRecord> m_customer;

@@ -299,6 +299,11 @@ bool CChangeStyleCommand::Undo() {
   return true;
 }
 
+bool CUseSalesTaxCommand::Do(bool) {
+  Document().SetUseSalesTax(m_use);
+  return true;
+}
+
 CCustomizeCommand::CCustomizeCommand(CSalesDocument& document, HWND parent, HWND notify, DWORD firstPage,
                                      CCustomSettings& settings)
     : CDocumentCommand(document, u"Customize", false),

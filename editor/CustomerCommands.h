@@ -180,6 +180,20 @@ class CChangeStyleCommand : public CDocumentCommand {
   bool m_preferenceWritten = false;
 };
 
+// The Use Sales Tax setting reaching the document: its tax rate and totals follow
+// (CSalesDocument::SetUseSalesTax). The commands kept before were built under the other
+// setting (an undone tax choice would bring back a rate the setting no longer charges),
+// so this one cannot be undone and empties the history.
+class CUseSalesTaxCommand : public CDocumentCommand {
+ public:
+  CUseSalesTaxCommand(CSalesDocument& document, bool use)
+      : CDocumentCommand(document, u"Use Sales Tax", false), m_use(use) {}
+  bool Do(bool isRedo) override;
+
+ private:
+  bool m_use;
+};
+
 // The Customize dialog for the document's type; after OK the page is built again and
 // `notify` is told that the type names may have changed.
 class CCustomizeCommand : public CDocumentCommand {

@@ -33,6 +33,13 @@ int TwoDigits(const CBstr& text) {
   return (v[0] - u'0') * 10 + (v[1] - u'0');
 }
 
+// The level the document's customer buys at (empty without one): a scanned item is priced
+// at it as one added from the items list is.
+CBstr CustomerPriceLevel(CSalesDocument& document) {
+  const CCustomerRecord* customer = document.GetCustomer();
+  return customer ? CBstr(customer->FieldView(kCustPriceLevel)) : CBstr();
+}
+
 }  // namespace
 
 std::unique_ptr<CDbRecord> FindScannedItem(CItemStore& store, std::u16string_view code) {
@@ -54,12 +61,11 @@ bool AddScannedItem(CCommandProcessor& history, CSalesDocument& document, CItemS
   if (qtyPrompt && askQuantity) {
     std::vector<std::unique_ptr<CDbRecord>> items;
     items.push_back(std::move(item));
-    CBstr level;
-    if (CCustomerRecord* customer = document.GetCustomer()) level = CBstr(customer->FieldView(kCustPriceLevel));
-    askQuantity(items, level);
+    askQuantity(items, CustomerPriceLevel(document));
     return true;
   }
   item->SetField(kLineFieldQuantity, u"1");
+  item->SetField(kLineFieldPriceLevel, CustomerPriceLevel(document));
   history.Submit(std::make_unique<CAddLineItemCommand>(
       document, owner, &store, std::move(item),
       CAddLineItemCommand::Placing{.render = true, .atEnd = true, .sound = true, .recalc = 1}));

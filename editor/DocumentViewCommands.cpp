@@ -33,6 +33,11 @@ constexpr StyleCommand kStyleCommands[] = {
 constexpr int kNewCommands[] = {IDM_NEW_INVOICE, IDM_NEW_ESTIMATE,    IDM_NEW_SALES_RECEIPT,
                                 IDM_NEW_PAYMENT, IDM_NEW_SALES_ORDER, IDM_NEW_CREDIT_MEMO};
 
+// Menu commands that change the document without a command of its history.
+bool IsDirectEdit(int id) {
+  return id == IDM_EDITOR_VOID || id == IDM_EDITOR_ATTRIBUTES || id == IDM_EDITOR_CREATE_INVOICE;
+}
+
 // The word the Edit menu puts in its type-dependent entries.
 std::u16string TypeWord(int type) {
   switch (type) {
@@ -145,6 +150,9 @@ void CDocumentView::SetZoom(int level) {
 bool CDocumentView::OnCommand(int id) {
   CSalesDocument& doc = *m_document;
   HWND window = GetHwnd();
+  // These change the document outside its history: they ask the history's gate, so a
+  // document that takes no change refuses them as it refuses every command.
+  if (IsDirectEdit(id) && m_history && !m_history->MayChange()) return true;
   for (int type = 0; type < 6; ++type) {
     if (id == kNewCommands[type]) {
       NewDocument(type);

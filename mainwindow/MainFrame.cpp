@@ -184,6 +184,7 @@ StartupStep CMainFrame::StartUp(std::u16string_view commandLine) {
   m_editor = std::make_unique<CDocumentView>(m_instance, m_hwnd, &m_documentHistory, &m_listHistory, m_itemStore.get(),
                                              m_customSettings.get());
   m_documentHistory.AddListener(m_editor->GetWindow());
+  m_documentHistory.SetChangeGate([this] { return EditorDocumentMayChange(); });
   m_editor->SetScanner(m_scanner.get());
   m_editor->SetCardReader(m_cardReader.get());
   // The editor opens the customer screens on its document through these.

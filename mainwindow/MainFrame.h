@@ -170,6 +170,9 @@ class CMainFrame {
   // deleted folder), then removes the row, takes the saved amount back from the customer
   // and starts a new document of the same kind. 0 when refused or failed.
   LRESULT DeleteDocument(CSalesDocument* document, HWND owner);
+  // The document history's gate: a document that is signed while signed documents are
+  // read-only takes no change (the user is told); true otherwise.
+  bool EditorDocumentMayChange();
   // Names the New entries, greys what needs a selected row, checks the view by name.
   void OnInitMenuPopup(HMENU menu, UINT popupId);
 
@@ -177,6 +180,8 @@ class CMainFrame {
   // MainFrameDevices.cpp) -------------------------------------------------------------------
   // Runs the Options dialog and applies what it collected; true after OK.
   bool OnOptions(HWND owner);
+  // A changed Use Sales Tax handed to the document as a step of its history.
+  void SwitchSalesTax(CSalesDocument& document, bool use);
   // Saves the editor's document when it is the one printed, then prints it, asking for the
   // printer first when `alwaysAsk` or when no printer is stored; true when printed.
   bool PrintDocument(CSalesDocument* document, HWND owner, bool alwaysAsk);

@@ -31,6 +31,7 @@ constexpr UINT kNewCommands[6] = {IDM_NEW_INVOICE,   IDM_NEW_ESTIMATE,  IDM_NEW_
 // The document menu's commands that act on the selected register row.
 constexpr UINT kRowCommands[] = {IDM_PRINT_DOCUMENT, IDM_EXPORT_HTML, IDM_EXPORT_CSV, IDM_EMAIL_HTML,
                                  IDM_EMAIL_QVN};
+constexpr char16_t kSignedNotChanged[] = u"This document is signed and cannot be changed.";
 // Entries of the document menu the program does not offer.
 constexpr UINT kNeverOffered[] = {40248, 40247, 40258};
 
@@ -194,6 +195,12 @@ LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
   document->InitNew(static_cast<int>(InvoiceStyle()), kind);
   m_documentHistory.Clear();
   return 1;
+}
+
+bool CMainFrame::EditorDocumentMayChange() {
+  if (!m_editor || !(m_editor->GetDocument().GetStatusFlags() & kStatusSignedReadOnly)) return true;
+  MessageBoxW(m_editor->GetWindow(), kSignedNotChanged, kProductName, kStyleInformation);
+  return false;
 }
 
 void CMainFrame::OnInitMenuPopup(HMENU menu, UINT popupId) {

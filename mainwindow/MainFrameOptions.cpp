@@ -19,6 +19,7 @@
 #include "datastore/StoreLists.h"
 #include "document/DocumentNumbering.h"
 #include "document/SalesDocument.h"
+#include "editor/CustomerCommands.h"
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
 #include "mainwindow/MainFrame.h"
@@ -69,6 +70,7 @@ bool CMainFrame::OnOptions(HWND owner) {
   GetDatabaseFilePath(oldDatabase, true);
   const bool oldLastCommaFirst = preferences.Get(pref::kLastCommaFirst) != 0;
   const bool oldBusinessAddress = preferences.Get(pref::kUseBusAddress) != 0;
+  const bool oldUseSalesTax = preferences.Get(pref::kUseSalesTax) != 0;
   // Stored while the sheet is open, with its own values, so that values the device cannot
   // write keep it open with a message instead of being lost at the next start.
   sheet->SetValueWriter([&](const COptionsSheet& done) {
@@ -102,7 +104,9 @@ bool CMainFrame::OnOptions(HWND owner) {
       values.lastCommaFirst != oldLastCommaFirst || values.useBusinessAddress != oldBusinessAddress;
   if (document) {
     document->SetUseDescriptions(values.useDescriptions);
-    document->SetUseSalesTax(values.useSalesTax);
+    // Only a changed setting touches the document's tax: an OK that leaves it alone
+    // leaves a tax the user chose alone too.
+    if (values.useSalesTax != oldUseSalesTax) SwitchSalesTax(*document, values.useSalesTax);
     // The customer block is written again only for a real change of the address kind.
     if (values.useBusinessAddress != oldBusinessAddress) document->SetUseBusinessAddress(values.useBusinessAddress);
     // The remaining flags (sounds, name order) are read from the values just stored.
@@ -128,6 +132,13 @@ bool CMainFrame::OnOptions(HWND owner) {
     preferences.Set(pref::kDbLocation, COptionsChoices::LocationToStore(oldItemsLocation));
   }
   return true;
+}
+
+void CMainFrame::SwitchSalesTax(CSalesDocument& document, bool use) {
+  m_documentHistory.Submit(std::make_unique<CUseSalesTaxCommand>(document, use));
+  // A document that takes no change keeps its tax; the tax lines of every kind follow the
+  // setting all the same.
+  if (!m_documentHistory.ExecutePending()) document.ShowTaxLines(use);
 }
 
 void CMainFrame::ApplyStartNumbers(const COptionsSheet& sheet) {

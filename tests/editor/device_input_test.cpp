@@ -1,8 +1,8 @@
 // What a scan and a swipe put into the open document, without the editor's window.
 //   DeviceInput.Scanned*  a code names an item (by name or description, of the types the
-//                         items list shows): a line of one, undone as one step; the
-//                         quantity prompt hands the item to the form; an unknown code is
-//                         told and adds nothing
+//                         items list shows): a line of one at the customer's price level,
+//                         undone as one step; the quantity prompt hands the item to the
+//                         form; an unknown code is told and adds nothing
 //   DeviceInput.Card*     a swipe's number and expiry reach the payment's card fields
 //   DeviceInput.CodeWritten*  a person's scan through the Socket library and its driver
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 
 #include "../document/SalesDocumentFixture.h"
 #include "core/Preferences.h"
+#include "datastore/CustomerFields.h"
+#include "datastore/CustomerRecord.h"
 #include "devices/InputDevice.h"
 #include "editor/DeviceInput.h"
 #include "platform/testing/MessageBoxScript.h"
@@ -23,7 +25,8 @@ class DeviceInput : public sales_test::SalesDocumentTest {
  protected:
   void SetUp() override {
     SalesDocumentTest::SetUp();
-    store = &UseStoreLists().store;
+    storeLists = &UseStoreLists();
+    store = &storeLists->store;
     InstallServices();
     MakeOwner();
     MakeFolders();
@@ -44,6 +47,7 @@ class DeviceInput : public sales_test::SalesDocumentTest {
   }
   LONG Lines() { return doc->GetXmlDocument().CountElements(u"LINEITEM"); }
 
+  sales_test::StoreLists* storeLists = nullptr;
   CItemStore* store = nullptr;
   CCommandProcessor history{kDocumentHistoryDepth};
   std::unique_ptr<CSalesDocument> doc;
@@ -60,6 +64,17 @@ TEST_F(DeviceInput, ScannedCodeAddsItsItemAsOneLineOfOne) {
   CPreferences().SetString(u"Name", u"Description");  // Code Column on Options' Bar Codes page
   EXPECT_TRUE(AddScannedItem(history, *doc, *store, nullptr, u"Lawn care", false, nullptr));
   EXPECT_EQ(Lines(), 1);
+}
+
+TEST_F(DeviceInput, ScannedItemIsPricedAtTheCustomersLevelAsTheItemsListPricesIt) {
+  storeLists->levels.AddPriceLevel(u"Gold", u"{L1}", u"", u"", u"", u"-10");
+  CTableCustomer customer;
+  customer.SetField(kCustName, u"Acme");
+  customer.SetField(kCustPriceLevel, u"Gold");
+  doc->SetCustomer(customer);
+  ASSERT_TRUE(AddScannedItem(history, *doc, *store, nullptr, u"0036000291452", false, nullptr));
+  const CLineItemTexts line = LineAt(*doc, 0);
+  EXPECT_EQ(line.price.str() + u" " + line.priceLevel.str(), u"11.25 Gold");
 }
 
 TEST_F(DeviceInput, ScannedCodeWithTheQuantityPromptGoesThroughTheForm) {

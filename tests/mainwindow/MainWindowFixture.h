@@ -4,9 +4,16 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/RegistryKey.h"
+#include "core/WindowMessages.h"
+#include "customers/OptionsSheet.h"
+#include "platform/testing/UiScript.h"
+#include "resources/resource_ids.h"
+#include "tests/core/FieldFormTyping.h"
 #include "tests/core/LanguageLibraryFixture.h"
 
 namespace mainwindow_test {
@@ -30,6 +37,25 @@ class MainWindowTest : public slateway::testing::LanguageLibraryTest {
   static void SetRootDword(const char16_t* name, DWORD value) {
     CRegistryKey root;
     root.SetDword(name, value);
+  }
+  // Runs the Options dialog the main window `frame` shows, with `act` on its pages, and
+  // its OK; `boxes` are the messages expected afterwards.
+  static void Options(HWND frame, const std::function<void(platform::testing::DialogDriver&)>& act,
+                      std::vector<std::u16string> boxes = {}) {
+    platform::testing::UiScript ui;
+    ui.ExpectDialog(IDD_TABBED_FORM, [&](platform::testing::DialogDriver& d) {
+      act(d);
+      d.Ok();
+    });
+    for (std::u16string& box : boxes) ui.ExpectMessageBox(std::move(box), IDOK);
+    SendMessageW(frame, kMsgOptions, 0, 0);
+    EXPECT_EQ(ui.Pending(), 0u);
+  }
+  static void TypeOption(platform::testing::DialogDriver& d, int tab, int field, std::u16string_view text) {
+    slateway::testing::TypeIntoField(d, slateway::testing::ShowTabPage(d, IDC_TAB_CONTROL, tab), field, text);
+  }
+  static void ChooseOption(platform::testing::DialogDriver& d, int tab, int field, std::u16string_view entry) {
+    slateway::testing::ChooseInField(d, slateway::testing::ShowTabPage(d, IDC_TAB_CONTROL, tab), field, entry);
   }
   static DWORD RootDword(const char16_t* name) {
     CRegistryKey root;

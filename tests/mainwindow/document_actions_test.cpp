@@ -26,6 +26,9 @@
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
 #include "editor/EditorDialogs.h"
+#include "editor/HeaderFieldCommands.h"
+#include "editor/SelectCustomerCommand.h"
+#include "editor/SignatureCommand.h"
 #include "editor/ItemListWnd.h"
 #include "mainwindow/HeaderBar.h"
 #include "mainwindow/MainFrame.h"
@@ -904,6 +907,76 @@ TEST_F(EditorActions, ADeletedDocumentKeepsItsOwnName) {
   for (const auto& entry : std::filesystem::directory_iterator(Linux(u"\\My Documents\\Deleted")))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"Invoice100.QVN"});
+}
+
+// Options reach the document's tax only when Use Sales Tax changes, as a step that empties
+// the history: what the page shows then is what is saved, and tax turned on again gives the
+// document its own tax back, whether it was opened from its file or chosen by the user.
+TEST_F(EditorActions, OptionsChangeTheDocumentsTaxOnlyWhenUseSalesTaxChanges) {
+  ASSERT_TRUE(OpenSampleInvoice());
+  CSalesDocument& doc = editor->GetDocument();
+  CCommandProcessor& history = *m_program.GetDocumentHistory();
+  auto useSalesTax = [&](const char16_t* answer) {
+    Options(m_frame->GetHwnd(), [&](DialogDriver& d) { ChooseOption(d, COptionsSheet::kOther, 1, answer); });
+  };
+  auto tax = [&] {
+    CBstr name, rate, vendor;
+    doc.GetTax(name, rate, vendor);
+    return name.str() + u" " + rate.str() + u" " + doc.GetTaxText().str() + u" " + doc.GetTotalText().str();
+  };
+  const std::u16string opened = tax();
+  ASSERT_EQ(opened, u"City Sales Tax 2.5% $5.88 $280.88");
+
+  useSalesTax(u"No");
+  const std::u16string shown = tax();
+  EXPECT_EQ(shown, u"City Sales Tax 0.00% $0.00 $275.00");
+  Command(IDOK);  // Done saves it
+  ASSERT_TRUE(OpenSampleInvoice());
+  EXPECT_EQ(tax(), shown);
+  useSalesTax(u"Yes");
+  EXPECT_EQ(tax(), opened);
+
+  // The customer picked again brings its City Sales Tax; the user chooses State Sales Tax.
+  CCustomerFields birchwood;
+  ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Birchwood Cafe", birchwood));
+  auto picked = std::make_unique<CTableCustomer>();
+  picked->AssignFields(birchwood);
+  SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSelectCustomerCommand>(doc, std::move(picked)));
+  SendEditCommand(m_frame->GetHwnd(),
+                  std::make_unique<CChangeTaxCommand>(doc, CBstr(u"State Sales Tax"), CBstr(u"5.0%"), CBstr(u"")));
+  const std::u16string chosen = tax();
+  ASSERT_EQ(chosen, u"State Sales Tax 5.0% $13.75 $288.75");  // every line takes the customer's tax code
+  useSalesTax(u"Yes");
+  EXPECT_EQ(tax(), chosen);
+  EXPECT_TRUE(history.CanUndo()) << "an OK that changes nothing is no step";
+  useSalesTax(u"No");
+  EXPECT_FALSE(history.CanUndo());
+  useSalesTax(u"Yes");
+  EXPECT_EQ(tax(), chosen);
+}
+
+// With signed documents read-only, a signed document takes no change from the editor, the
+// scanner or the customer list: each is refused with a word, and the file stays as signed.
+TEST_F(EditorActions, ASignedDocumentTakesNoChangeWhileSignedDocumentsAreReadOnly) {
+  CPreferences().SetRoSigned(true);  // signed documents read-only, as the desktop's update chose: what this is about
+  PlaceSignatureLine();
+  ASSERT_TRUE(OpenSampleInvoice());
+  CSalesDocument& doc = editor->GetDocument();
+  SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSignatureCommand>(doc, u"0a0a8b0c"));
+  ASSERT_FALSE(doc.IsModified()) << "signing saved it";
+  const std::string signedFile = ReadText(doc.GetFilePath().str());
+  {
+    MessageBoxScript boxes;
+    for (int refused = 0; refused < 3; ++refused) boxes.Expect(u"This document is signed and cannot be changed.");
+    EXPECT_FALSE(editor->AddScannedItem(u"Hose 50 ft"));
+    Command(IDM_EDITOR_VOID);
+    auto other = std::make_unique<CTableCustomer>();
+    other->SetField(kCustName, u"Acme");
+    SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSelectCustomerCommand>(doc, std::move(other)));
+  }
+  EXPECT_FALSE(doc.IsModified());
+  Command(IDOK);
+  EXPECT_EQ(ReadText(doc.GetFilePath().str()), signedFile);
 }
 
 // A new bill-to street for the invoice's own customer leaves every line's tax code and the

@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/MenuBar.h"
 #include "core/Preferences.h"
+#include "core/ResourceText.h"
 #include "core/WindowMessages.h"
 #include "customers/CustomerDlg.h"
 #include "customers/CustomerListWnd.h"
@@ -150,6 +151,25 @@ TEST_F(MainWindowCustomers, AJobWithAnEmptyJobInfoPageBecomesTheDocumentsJob) {
   EXPECT_EQ(names, std::vector<std::u16string>{u"Birchwood Cafe:Greenhouse"});
   PickForEditor(u"Hallett, Owen");
   EXPECT_EQ(SavedJob(), u"|");
+}
+
+// One pick of a customer who buys at another price level, for an invoice with lines, warns
+// once that the lines keep their prices.
+TEST_F(MainWindowCustomers, ACustomersOtherPriceLevelIsWarnedOfOnce) {
+  // The desktop's list gives the customer a price level.
+  ASSERT_EQ(datastore_test::RawDb(Linux(u"\\Application Data\\VendelSoftware\\Slateway\\Database\\Slateway.db"))
+                .Exec("UPDATE CustomerList SET PriceLevel = 'Wholesale' WHERE FullName = 'Hallett, Owen'"),
+            0);
+  Start();
+  CRegisterList& rows = *frame->GetRegister();
+  int row = 0;
+  while (row < rows.GetRowCount() && rows.GetRowRecord(row)->fileName != u"Invoice100") ++row;
+  ASSERT_EQ(frame->OpenSelectedDocument(row), 1);
+  platform::testing::MessageBoxScript boxes;
+  boxes.Expect(LoadResText(IDS_PRICE_LEVEL_CHANGED));
+  PickForEditor(u"Hallett, Owen");
+  platform::PumpMessages();  // a second box would fail the script
+  EXPECT_EQ(editor->GetDocument().GetPriceLevelFactor(), -0.15);
 }
 
 TEST_F(MainWindowCustomers, TheListFollowsBalancesListUpdatesAndANewDatabase) {

@@ -64,23 +64,12 @@ class MainWindowDevices : public mainwindow_test::MainWindowTest {
     MSG msg;
     return PeekMessageW(&msg, m_frame->GetHwnd(), kMsgResumed, kMsgResumed, PM_REMOVE) != 0;
   }
-  // Runs the Options dialog from the editor's request with `act` on its pages; `boxes`
-  // are the messages expected afterwards.
   void Options(std::function<void(DialogDriver&)> act, std::vector<std::u16string> boxes = {}) {
-    UiScript ui;
-    ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
-      act(d);
-      d.Ok();
-    });
-    for (std::u16string& box : boxes) ui.ExpectMessageBox(std::move(box), IDOK);
-    SendMessageW(m_frame->GetHwnd(), kMsgOptions, 0, 0);
-    EXPECT_EQ(ui.Pending(), 0u);
+    MainWindowTest::Options(m_frame->GetHwnd(), act, std::move(boxes));
   }
-  static void Type(DialogDriver& d, int tab, int field, std::u16string_view text) {
-    TypeIntoField(d, ShowTabPage(d, IDC_TAB_CONTROL, tab), field, text);
-  }
+  static void Type(DialogDriver& d, int tab, int field, std::u16string_view text) { TypeOption(d, tab, field, text); }
   static void Choose(DialogDriver& d, int tab, int field, std::u16string_view entry) {
-    ChooseInField(d, ShowTabPage(d, IDC_TAB_CONTROL, tab), field, entry);
+    ChooseOption(d, tab, field, entry);
   }
   static std::u16string Preference(const char16_t* name) {
     std::u16string value;
