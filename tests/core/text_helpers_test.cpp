@@ -11,6 +11,8 @@
 
 #include "core/CustomSettings.h"
 #include "core/TextHelpers.h"
+#include "core/ZeroFigure.h"
+#include "core/Utilities.h"
 #include "platform/locale/Locale.h"
 #include "platform/testing/DeviceFixture.h"
 
@@ -180,6 +182,8 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
       {u"en-US", u"-0.00", true, u"$0.00"},
       {u"en-US", u"(0)", false, u"0.00"},
       {u"en-US", u"-0.001", false, u"0.00"},
+      {u"en-US", u"-$0.00", false, u"0.00"},  // as a voided discount was once written
+      {u"de-DE", u"-" + Eur(u"0,004"), true, Eur(u"0,00")},
       {u"de-DE", u"-0,00", false, u"0,00"},
       {u"de-DE", u"1234,5", true, Eur(u"1.234,50")},
       {u"de-DE", u"1234,5", false, u"1.234,50"},
@@ -193,6 +197,43 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
     CBstr text(r.text);
     FormatCurrencyText(text, r.keepSymbol);
     EXPECT_EQ(text.str(), r.expected) << platform::ToUtf8(r.text);
+  }
+}
+
+// Zero is written and shown without a sign at two decimals, however it was stored or
+// worked out; -0.005 is a cent under the one rounding rule (half away from zero).
+TEST_F(TextHelpers, AFigureThatRoundsToZeroHasNoSign) {
+  struct Row {
+    const char16_t* profile;
+    double value;
+    const char16_t* number;  // FormatNumberText, two digits
+    std::u16string money;    // FormatCurrencyValue, two digits
+  } figures[] = {
+      {u"en-US", -0.0, u"0.00", u"$0.00"},     {u"en-US", -0.001, u"0.00", u"$0.00"},
+      {u"en-US", -0.004, u"0.00", u"$0.00"},   {u"en-US", 0.004, u"0.00", u"$0.00"},
+      {u"en-US", -0.005, u"(0.01)", u"($0.01)"}, {u"de-DE", -0.004, u"0,00", Eur(u"0,00")},
+  };
+  for (const auto& r : figures) {
+    Use(r.profile);
+    CBstr money;
+    FormatCurrencyValue(r.value, money, true);
+    EXPECT_EQ(FormatNumberText(r.value, NumberDigits::TwoDigits).str(), r.number) << r.value;
+    EXPECT_EQ(money.str(), r.money) << r.value;
+  }
+  struct Text {
+    const char16_t* profile;
+    std::u16string stored;
+    std::u16string shown;  // UnsignedZeroFigure
+  } texts[] = {
+      {u"en-US", u"-$0.00", u"$0.00"},  {u"en-US", u"-0", u"0.00"},        {u"en-US", u"(0.004)", u"0.00"},
+      {u"en-US", u"-$0.001", u"$0.00"}, {u"en-US", u"-0%", u"0.00%"},      {u"en-US", u"-0.005", u"-0.005"},
+      {u"en-US", u"-$0.01", u"-$0.01"}, {u"en-US", u"0.00T", u"0.00T"},    {u"en-US", u" ", u" "},
+      {u"en-US", u"", u""},             {u"de-DE", u"-" + Eur(u"0,004"), Eur(u"0,00")},
+      {u"de-DE", u"-0,00", u"0,00"},
+  };
+  for (const auto& r : texts) {
+    Use(r.profile);
+    EXPECT_EQ(UnsignedZeroFigure(r.stored), r.shown) << platform::ToUtf8(r.stored);
   }
 }
 
