@@ -20,6 +20,7 @@
 #include "core/Help.h"
 #include "core/UiMetrics.h"
 #include "platform/process/Process.h"
+#include "platform/gdi/GdiScopes.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Screen.h"
 #include "tests/core/FullStorage.h"
@@ -160,6 +161,23 @@ TEST_F(CustomizeDialog, PagesShowTheirChecksOnBothScreensAndOpenTheirHelp) {
       ImageList_GetIconSize(images, &cx, &cy);
       EXPECT_EQ(ImageList_GetImageCount(images), 3) << width;
       EXPECT_EQ(cx, width / 20) << "the checks' size on the " << width << " screen";
+      // The unticked box (image 0) is drawn whole: each edge darkens a pixel by its side.
+      CWindowDC screen(nullptr);
+      CMemoryDC canvas = CMemoryDC::CompatibleWith(screen.get());
+      CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), cx, cy));
+      CSelectObjectScope selected(canvas.get(), bitmap.get());
+      RECT all{0, 0, cx, cy};
+      FillRect(canvas.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      ImageList_Draw(images, 0, canvas.get(), 0, 0, ILD_NORMAL);
+      auto darkNear = [&](int x, int y, int dx, int dy) {
+        for (int step = 0; step < 3; ++step)
+          if (GetRValue(GetPixel(canvas.get(), x + step * dx, y + step * dy)) < 128) return true;
+        return false;
+      };
+      EXPECT_TRUE(darkNear(0, cy / 2, 1, 0)) << "left edge at " << width;
+      EXPECT_TRUE(darkNear(cx - 1, cy / 2, -1, 0)) << "right edge at " << width;
+      EXPECT_TRUE(darkNear(cx / 2, 0, 0, 1)) << "top edge at " << width;
+      EXPECT_TRUE(darkNear(cx / 2, cy - 1, 0, -1)) << "bottom edge at " << width;
       EXPECT_EQ(Grid(d).Count(), 5) << width;
       const auto shot = (dir ? std::filesystem::path(dir) : Linux(u"\\")) / ("customize_" + std::to_string(width) + ".png");
       EXPECT_TRUE(platform::SaveScreenshot(shot));

@@ -2,6 +2,9 @@
 // record, and the Inventory tab.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "CustomerScreensFixture.h"
 #include "core/CustomSettings.h"
 #include "core/Preferences.h"
@@ -9,6 +12,10 @@
 #include "customers/ListEntryForm.h"
 #include "datastore/DbRecord.h"
 #include "datastore/ListCache.h"
+#include "core/UiMetrics.h"
+#include "platform/commctrl/CommCtrl.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Screen.h"
 #include "resources/resource_ids.h"
 
 namespace customers_test {
@@ -169,6 +176,41 @@ TEST_F(ItemEntryTest, QuantitiesAreSavedAndTheLastTabIsRemembered) {
     EXPECT_EQ(d.Tabs(full_screen::CPageTabs::kTabControlId).Current(), CItemEntryDlg::kDetailsTab);
     d.Cancel();
   });
+}
+
+
+// On both screens the row a type has no use for (an item's Agency) keeps its place but draws
+// no rule, which would read as an empty field under Account. Pictured where
+// SLATEWAY_SCREENSHOTS points, else in the device root.
+TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
+  const char* dir = std::getenv("SLATEWAY_SCREENSHOTS");
+  for (int width : {240, 480}) {
+    SCOPED_TRACE(width);
+    platform::SetScreenProfile(width == 240 ? platform::ScreenProfile::Portrait240x320
+                                            : platform::ScreenProfile::Portrait480x640);
+    SetHighResolution(width == 480);
+    Run(u"Inventory Part", [&](DialogDriver& d, CItemEntryDlg& dialog) {
+      const CFieldFormModel& model = dialog.Details()->Model();
+      int account = 0;
+      while (model.Field(account) && model.Field(account)->label.view() != u"Account:") ++account;
+      ASSERT_TRUE(model.Field(account + 1) && (model.Field(account + 1)->flags & kFlagHidden)) << "Agency, unused";
+      HWND list = GetDlgItem(dialog.Details()->GetHwnd(), CFieldForm::kListId);
+      UpdateWindow(list);
+      auto ruleUnder = [list](int index) {
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row));
+        CWindowDC dc(list);
+        return GetPixel(dc.get(), (row.left + row.right) / 2, row.bottom - 1);
+      };
+      EXPECT_EQ(ruleUnder(account), RGB(0xCC, 0xCC, 0xCC));
+      EXPECT_EQ(ruleUnder(account + 1), RGB(255, 255, 255)) << "an empty line under Account";
+      const auto shot = (dir ? std::filesystem::path(dir) : Linux(u"\\")) / ("item_" + std::to_string(width) + ".png");
+      EXPECT_TRUE(platform::SaveScreenshot(shot));
+      d.Cancel();
+    });
+  }
+  platform::SetScreenProfile(platform::ScreenProfile::Portrait240x320);
+  SetHighResolution(false);
 }
 
 }  // namespace
