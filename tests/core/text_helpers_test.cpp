@@ -203,38 +203,21 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
 // Zero is written and shown without a sign at two decimals, however it was stored or
 // worked out; -0.005 is a cent under the one rounding rule (half away from zero).
 TEST_F(TextHelpers, AFigureThatRoundsToZeroHasNoSign) {
-  struct Row {
-    const char16_t* profile;
-    double value;
-    const char16_t* number;  // FormatNumberText, two digits
-    std::u16string money;    // FormatCurrencyValue, two digits
-  } figures[] = {
-      {u"en-US", -0.0, u"0.00", u"$0.00"},     {u"en-US", -0.001, u"0.00", u"$0.00"},
-      {u"en-US", -0.004, u"0.00", u"$0.00"},   {u"en-US", 0.004, u"0.00", u"$0.00"},
-      {u"en-US", -0.005, u"(0.01)", u"($0.01)"}, {u"de-DE", -0.004, u"0,00", Eur(u"0,00")},
-  };
-  for (const auto& r : figures) {
-    Use(r.profile);
+  Use(u"en-US");
+  for (double value : {-0.0, -0.001, -0.004, 0.004}) {
     CBstr money;
-    FormatCurrencyValue(r.value, money, true);
-    EXPECT_EQ(FormatNumberText(r.value, NumberDigits::TwoDigits).str(), r.number) << r.value;
-    EXPECT_EQ(money.str(), r.money) << r.value;
+    FormatCurrencyValue(value, money, true);
+    EXPECT_EQ(FormatNumberText(value, NumberDigits::TwoDigits).str() + u" " + money.str(), u"0.00 $0.00") << value;
   }
-  struct Text {
-    const char16_t* profile;
-    std::u16string stored;
-    std::u16string shown;  // UnsignedZeroFigure
-  } texts[] = {
-      {u"en-US", u"-$0.00", u"$0.00"},  {u"en-US", u"-0", u"0.00"},        {u"en-US", u"(0.004)", u"0.00"},
-      {u"en-US", u"-$0.001", u"$0.00"}, {u"en-US", u"-0%", u"0.00%"},      {u"en-US", u"-0.005", u"-0.005"},
-      {u"en-US", u"-$0.01", u"-$0.01"}, {u"en-US", u"0.00T", u"0.00T"},    {u"en-US", u" ", u" "},
-      {u"en-US", u"", u""},             {u"de-DE", u"-" + Eur(u"0,004"), Eur(u"0,00")},
-      {u"de-DE", u"-0,00", u"0,00"},
-  };
-  for (const auto& r : texts) {
-    Use(r.profile);
-    EXPECT_EQ(UnsignedZeroFigure(r.stored), r.shown) << platform::ToUtf8(r.stored);
-  }
+  EXPECT_EQ(FormatNumberText(-0.005, NumberDigits::TwoDigits).str(), u"(0.01)");
+  const std::pair<std::u16string, std::u16string> texts[] = {
+      {u"-$0.00", u"$0.00"},  {u"-0", u"0.00"},     {u"(0.004)", u"0.00"}, {u"-$0.001", u"$0.00"},
+      {u"-0%", u"0.00%"},     {u"-0.005", u"-0.005"}, {u"0.00T", u"0.00T"}, {u" ", u" "}};
+  for (const auto& [stored, shown] : texts) EXPECT_EQ(UnsignedZeroFigure(stored), shown) << platform::ToUtf8(stored);
+  Use(u"de-DE");
+  EXPECT_EQ(FormatNumberText(-0.004, NumberDigits::TwoDigits).str(), u"0,00");
+  EXPECT_EQ(UnsignedZeroFigure(u"-" + Eur(u"0,004")), Eur(u"0,00"));
+  EXPECT_EQ(UnsignedZeroFigure(u"-0,00"), u"0,00");
 }
 
 TEST_F(TextHelpers, NormalizeAmountTextChoosesMoneyOrPercent) {

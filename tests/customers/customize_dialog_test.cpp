@@ -169,15 +169,13 @@ TEST_F(CustomizeDialog, PagesShowTheirChecksOnBothScreensAndOpenTheirHelp) {
       RECT all{0, 0, cx, cy};
       FillRect(canvas.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       ImageList_Draw(images, 0, canvas.get(), 0, 0, ILD_NORMAL);
-      auto darkNear = [&](int x, int y, int dx, int dy) {
-        for (int step = 0; step < 3; ++step)
-          if (GetRValue(GetPixel(canvas.get(), x + step * dx, y + step * dy)) < 128) return true;
-        return false;
+      auto darkNear = [&](int x, int y, int dx, int dy) {  // within three pixels of the side
+        int dark = 0;
+        for (int step = 0; step < 3; ++step) dark += GetRValue(GetPixel(canvas.get(), x + step * dx, y + step * dy)) < 128;
+        return dark > 0;
       };
-      EXPECT_TRUE(darkNear(0, cy / 2, 1, 0)) << "left edge at " << width;
-      EXPECT_TRUE(darkNear(cx - 1, cy / 2, -1, 0)) << "right edge at " << width;
-      EXPECT_TRUE(darkNear(cx / 2, 0, 0, 1)) << "top edge at " << width;
-      EXPECT_TRUE(darkNear(cx / 2, cy - 1, 0, -1)) << "bottom edge at " << width;
+      EXPECT_TRUE(darkNear(0, cy / 2, 1, 0) && darkNear(cx - 1, cy / 2, -1, 0) && darkNear(cx / 2, 0, 0, 1) &&
+                  darkNear(cx / 2, cy - 1, 0, -1)) << "an edge is missing at " << width;
       EXPECT_EQ(Grid(d).Count(), 5) << width;
       const auto shot = (dir ? std::filesystem::path(dir) : Linux(u"\\")) / ("customize_" + std::to_string(width) + ".png");
       EXPECT_TRUE(platform::SaveScreenshot(shot));

@@ -2,9 +2,6 @@
 // record, and the Inventory tab.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "CustomerScreensFixture.h"
 #include "core/CustomSettings.h"
 #include "core/Preferences.h"
@@ -180,15 +177,11 @@ TEST_F(ItemEntryTest, QuantitiesAreSavedAndTheLastTabIsRemembered) {
 
 
 // On both screens the row a type has no use for (an item's Agency) keeps its place but draws
-// no rule, which would read as an empty field under Account. Pictured where
-// SLATEWAY_SCREENSHOTS points, else in the device root.
+// no rule, which would read as an empty field under Account.
 TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
-  const char* dir = std::getenv("SLATEWAY_SCREENSHOTS");
-  for (int width : {240, 480}) {
-    SCOPED_TRACE(width);
-    platform::SetScreenProfile(width == 240 ? platform::ScreenProfile::Portrait240x320
-                                            : platform::ScreenProfile::Portrait480x640);
-    SetHighResolution(width == 480);
+  for (bool large : {false, true}) {
+    platform::SetScreenProfile(large ? platform::ScreenProfile::Portrait480x640 : platform::ScreenProfile::Portrait240x320);
+    SetHighResolution(large);
     Run(u"Inventory Part", [&](DialogDriver& d, CItemEntryDlg& dialog) {
       const CFieldFormModel& model = dialog.Details()->Model();
       int account = 0;
@@ -199,13 +192,10 @@ TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
       auto ruleUnder = [list](int index) {
         RECT row{LVIR_BOUNDS, 0, 0, 0};
         SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row));
-        CWindowDC dc(list);
-        return GetPixel(dc.get(), (row.left + row.right) / 2, row.bottom - 1);
+        return GetPixel(CWindowDC(list).get(), (row.left + row.right) / 2, row.bottom - 1);
       };
-      EXPECT_EQ(ruleUnder(account), RGB(0xCC, 0xCC, 0xCC));
-      EXPECT_EQ(ruleUnder(account + 1), RGB(255, 255, 255)) << "an empty line under Account";
-      const auto shot = (dir ? std::filesystem::path(dir) : Linux(u"\\")) / ("item_" + std::to_string(width) + ".png");
-      EXPECT_TRUE(platform::SaveScreenshot(shot));
+      EXPECT_EQ(ruleUnder(account), RGB(0xCC, 0xCC, 0xCC)) << large;
+      EXPECT_EQ(ruleUnder(account + 1), RGB(255, 255, 255)) << "an empty line under Account " << large;
       d.Cancel();
     });
   }

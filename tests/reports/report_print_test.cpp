@@ -4,8 +4,6 @@
 // the job.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "ReportTestSupport.h"
 #include "devices/PrintEngine.h"
@@ -183,9 +181,6 @@ TEST_F(ReportPrint, CellTextsStandInsideTheirBoxes) {
   ASSERT_GE(cellLeft, 0) << "the row's cell box";
   std::string bbox;
   const std::string pdf = Linux(platform::printing::LastOutputFile()).string();
-  if (const char* dir = std::getenv("SLATEWAY_SCREENSHOTS"))  // kept for people to look at
-    std::filesystem::copy_file(pdf, std::filesystem::path(dir) / "report_cells.pdf",
-                               std::filesystem::copy_options::overwrite_existing);
   if (FILE* pipe = popen(("pdftotext -bbox '" + pdf + "' -").c_str(), "r")) {
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) bbox.append(buffer, n);
