@@ -322,7 +322,9 @@ void CFieldForm::PaintRowMarks(HWND list) {
       field->arrow = RECT{x - 8, y - 8, x + 10, y + 8};
     }
     if (visible && field->kind == kFieldDate) DrawCalendarMark(dc.get(), row, row.left + valueRight - strip);
-    if (row.bottom - 1 >= editor.top && row.bottom - 1 < editor.bottom) continue;
+    // A hidden row (a field the item's type has no use for) keeps its place but draws
+    // no rule: it would read as an empty field.
+    if (!visible || (row.bottom - 1 >= editor.top && row.bottom - 1 < editor.bottom)) continue;
     DrawLine(dc.get(), 1, row.left + m_labelWidth, row.bottom - 1, row.left + valueRight, row.bottom - 1,
              RGB(0xCC, 0xCC, 0xCC));
   }

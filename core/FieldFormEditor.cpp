@@ -27,6 +27,16 @@ bool IsDropDown(int kind) {
   return CFieldFormModel::HasArrow(kind) || kind == kFieldMonth || kind == kFieldYear;
 }
 
+// The rows a field's box covers: its own and the rows that continue it, at most its lines
+// (an address of four lines over three rows leaves the row below it to itself).
+int RowSpanOf(const CFieldFormModel& model, int head) {
+  const FormField* field = model.Field(head);
+  if (!field) return 1;
+  int rows = 1;
+  while (model.Field(head + rows) && CFieldFormModel::IsContinuation(model.Field(head + rows)->kind)) ++rows;
+  return std::min(rows, std::max(field->lines, 1));
+}
+
 }  // namespace
 
 void CFieldForm::StartEditor(int index, int asKind, bool hidden, bool raisePanel) {
@@ -82,7 +92,7 @@ void CFieldForm::StartEditor(int index, int asKind, bool hidden, bool raisePanel
   if (multiLine) {
     // Exactly over its own rows: the row above stays readable while the box is open.
     top = row.top;
-    height = (row.bottom - row.top) * std::max(field->lines, 1);
+    height = (row.bottom - row.top) * RowSpanOf(m_model, index);
   }
   DWORD visible = hidden ? 0 : WS_VISIBLE;
   // What a multi-row text with choices splits over its rows when nothing new is typed or chosen.
@@ -326,8 +336,7 @@ LRESULT CFieldForm::OnEditorKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 void CFieldForm::MoveToField(bool forward) {
   int from = m_editedField;
-  int step = 1;
-  if (FormField* field = m_model.Field(from)) step = std::max(field->lines, 1);
+  const int step = RowSpanOf(m_model, from);
   CommitEditor();
   int next = m_model.NextField(from, step, forward);
   if (next >= 0) PostMessageW(GetHwnd(), kMsgStartEditor, 0, next);

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Decimal.h"
 #include "core/TextHelpersInternal.h"
 #include "core/Utilities.h"
+#include "core/ZeroFigure.h"
 #include "platform/base/Base.h"
 
 using text_helpers::Contains;
@@ -192,9 +194,37 @@ bool IsNumberText(std::u16string_view text) {
   return !beyond && std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
+bool IsZeroFigureText(std::u16string_view input) {
+  const CRegionalSettings& rs = RegionalSettings();
+  std::u16string digits(input);
+  rs.RemoveCurrencySymbol(digits);
+  rs.RemoveThousandSeparators(digits);
+  if (!digits.empty() && digits.back() == u'%') digits.pop_back();
+  for (WCHAR c : {u'-', u'(', u')', u' ', rs.DecimalSeparator()}) RemoveCharFromText(digits, c);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return false;
+  bool beyond = false;
+  const double value = ParseNumber(input, &beyond);
+  return !beyond && CDecimal::FromDouble(value).Cents().IsZero();
+}
+
+std::u16string UnsignedZeroFigure(std::u16string_view text) {
+  if (!IsZeroFigureText(text)) return std::u16string(text);
+  const std::u16string_view symbol = RegionalSettings().CurrencySymbol();
+  if (!symbol.empty() && text.find(symbol) != std::u16string_view::npos) {
+    CBstr money;
+    FormatCurrencyValue(0, money, true);
+    return money.str();
+  }
+  std::u16string zero = FormatNumberText(0, NumberDigits::TwoDigits).str();
+  if (Contains(text, u'%')) zero += u"%";
+  return zero;
+}
+
 void FormatCurrencyText(CBstr& textInOut, bool keepSymbol) {
   const CRegionalSettings& rs = RegionalSettings();
-  std::u16string text = textInOut.str();
+  // A zero is formatted as the zero it is, whatever sign or symbol it was typed with.
+  std::u16string text = IsZeroFigureText(textInOut.view()) ? u"0" : textInOut.str();
   rs.RemoveThousandSeparators(text);
   if (rs.DecimalSeparator() == u',') ReplaceAll(text, u',', u'.');
   text = ApplySignRules(std::move(text));

@@ -1,5 +1,8 @@
 #include "customers/FieldGridPage.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/DrawHelpers.h"
 #include "core/Help.h"
 #include "core/ScreenResolution.h"
@@ -45,6 +48,41 @@ std::u16string_view LabelName(const std::u16string& label) {
   return name;
 }
 
+// The bitmap drawn at `side` x `side` pixels. The image list keeps only the top left corner
+// of a larger bitmap, so a check box would lose its right and bottom edges; and a plain
+// shrink drops whole columns, a box's one-pixel edges among them. Each pixel takes the
+// darkest of the pixels it stands for, so every line stays.
+CGdiObject<HBITMAP> FittedBitmap(HBITMAP source, int side) {
+  BITMAP size{};
+  if (!source || !GetObjectW(source, sizeof size, &size)) return CGdiObject<HBITMAP>();
+  CWindowDC screen(nullptr);
+  CGdiObject<HBITMAP> fitted(CreateCompatibleBitmap(screen.get(), side, side));
+  CMemoryDC from = CMemoryDC::CompatibleWith(screen.get());
+  CMemoryDC to = CMemoryDC::CompatibleWith(screen.get());
+  CSelectObjectScope reading(from.get(), source);
+  CSelectObjectScope target(to.get(), fitted.get());
+  if (!fitted || !reading || !target) return CGdiObject<HBITMAP>();
+  auto span = [side](int i, int length) {
+    const int first = i * length / side;
+    return std::pair{first, std::max(first + 1, (i + 1) * length / side)};
+  };
+  for (int y = 0; y < side; ++y) {
+    const auto [top, bottom] = span(y, size.bmHeight);
+    for (int x = 0; x < side; ++x) {
+      const auto [left, right] = span(x, size.bmWidth);
+      COLORREF darkest = RGB(255, 255, 255);
+      for (int sy = top; sy < bottom; ++sy)
+        for (int sx = left; sx < right; ++sx) {
+          const COLORREF c = GetPixel(from.get(), sx, sy);
+          if (GetRValue(c) + GetGValue(c) + GetBValue(c) < GetRValue(darkest) + GetGValue(darkest) + GetBValue(darkest))
+            darkest = c;
+        }
+      SetPixel(to.get(), x, y, darkest);
+    }
+  }
+  return fitted;
+}
+
 }  // namespace
 
 CFieldGridPage::CFieldGridPage(HINSTANCE resources, int startRow, int labelWidth, int screenWidth, int printerWidth,
@@ -85,7 +123,8 @@ void CFieldGridPage::SetupList() {
   for (int id : {large ? IDB_CHECK_EMPTY_HIRES : IDB_CHECK_EMPTY, large ? IDB_CHECK_COMPLETE_HIRES : IDB_CHECK_COMPLETE,
                  large ? IDB_CHECK_NOT_APPLICABLE_HIRES : IDB_CHECK_NOT_APPLICABLE}) {
     CGdiObject<HBITMAP> bitmap(LoadBitmapW(m_resources, MAKEINTRESOURCEW(id)));
-    if (bitmap) ImageList_AddMasked(m_images, bitmap.get(), kWhite);
+    CGdiObject<HBITMAP> fitted = FittedBitmap(bitmap.get(), size);
+    if (fitted) ImageList_AddMasked(m_images, fitted.get(), kWhite);
   }
   if (ImageList_GetImageCount(m_images) < 3) return;
   SendMessageW(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));

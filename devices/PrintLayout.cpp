@@ -43,9 +43,6 @@ constexpr CustomColumn kCustomColumns[] = {
     {kShowTaxAmountRow, 30, 10},
 };
 
-// The room kept between a right-aligned cell and the left-aligned text beside it.
-constexpr float kCellGap = 0.0625f;
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // The company lines as the band prints them, each split at CR LF.
@@ -165,7 +162,7 @@ void CPrintLayout::BuildColumns(const CPrintLayoutArgs& args) {
       column.taxMark = custom.flagRow == kShowTotalRow;
     }
     column.textLeft = column.left;
-    if (!column.rightAligned && !m_columns.empty() && m_columns.back().rightAligned) column.textLeft += kCellGap;
+    if (!column.rightAligned && !m_columns.empty() && m_columns.back().rightAligned) column.textLeft += CPrintLayout::kCellGap;
     m_columns.push_back(column);
   }
 }

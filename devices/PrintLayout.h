@@ -35,6 +35,9 @@ struct CPrintLayoutArgs {
 
 class CPrintLayout {
  public:
+  // The room kept between a cell's text and the line or the right-aligned text beside it.
+  static constexpr float kCellGap = 0.0625f;
+
   struct Column {
     float left = 0;
     float right = 0;

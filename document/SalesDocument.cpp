@@ -7,6 +7,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Preferences.h"
 #include "core/TextHelpers.h"
+#include "core/ZeroFigure.h"
 #include "core/Utilities.h"
 #include "core/WaitCursor.h"
 #include "datastore/CustomerRecord.h"
@@ -191,6 +192,7 @@ void CSalesDocument::GetTotals(CBstr& subtotal, CBstr& tax, CBstr& total, CBstr&
 void CSalesDocument::ReadTotalsFromDocument() {
   m_subtotalText = m_taxText = m_totalText = m_totalQuantityText = CBstr(u"");
   m_xml->ReadTotals(&m_subtotalText, &m_taxText, &m_totalText, &m_totalQuantityText);
+  for (CBstr* money : {&m_subtotalText, &m_taxText, &m_totalText}) *money = CBstr(UnsignedZeroFigure(money->view()));
 }
 
 // ---- Dates and terms ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "core/ResourceText.h"
 #include "core/TextHelpers.h"
+#include "core/ZeroFigure.h"
 #include "core/Utilities.h"
 #include "core/WaitCursor.h"
 #include "datastore/DbRecord.h"
@@ -65,6 +66,10 @@ std::u16string WithMinusInFront(std::u16string_view text) {
   if (Contains(text, u'-')) return std::u16string(text);
   return u"-" + std::u16string(text);
 }
+
+// A payment's or discount's amount as the line writes it: negative, or the zero it is
+// without a sign (a voided discount of "$0.00" stays "$0.00", never "-$0.00").
+std::u16string Signed(std::u16string_view text) { return UnsignedZeroFigure(WithMinusInFront(text)); }
 
 // The texts the computation writes into a line.
 constexpr CBstr CLineItemTexts::*kWrittenTexts[] = {&CLineItemTexts::quantity, &CLineItemTexts::price,
@@ -159,7 +164,7 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     out.price = CBstr(u" ");
   } else if (kind == LineKind::kPayment) {
     effect.rule = LineRule::kPayment;
-    std::u16string newPrice = WithMinusInFront(WithoutThousandSeparator(line.price.view()));
+    std::u16string newPrice = Signed(WithoutThousandSeparator(line.price.view()));
     CDecimal value = Figure(newPrice);
     if (value.Sign() > 0) value = -value;
     effect.amount = value.Cents();
@@ -174,7 +179,7 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     // only then is its amount one that bears tax, turned by the switch like an item's price.
     if (effect.taxable && !before.subtotal.IsZero() && turnPrices)
       priceText = WithoutThousandSeparator(LineFigure(ConvertedPrice(Figure(priceText).Cents(), turnUp)).view());
-    std::u16string newPrice = kind == LineKind::kDiscount ? WithMinusInFront(priceText) : priceText;
+    std::u16string newPrice = kind == LineKind::kDiscount ? Signed(priceText) : UnsignedZeroFigure(priceText);
     CDecimal value = Figure(newPrice);
     if (kind == LineKind::kDiscount && value.Sign() > 0) value = -value;
     effect.value = value;
@@ -194,7 +199,7 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
       baseAmount = Figure(base->kind == LineKind::kSubtotal ? base->total : base->price) * baseQuantity;
     }
     std::u16string newPrice =
-        kind == LineKind::kDiscount ? WithMinusInFront(line.price.view()) : line.price.str();
+        kind == LineKind::kDiscount ? Signed(line.price.view()) : UnsignedZeroFigure(line.price.view());
     CDecimal value;
     if (kind == LineKind::kDiscount) {
       value = baseAmount * Figure(newPrice) * CDecimal(1, 2);
@@ -226,7 +231,7 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     // A price that includes tax holds it in the amount the customer pays, to the cent.
     effect.tax = rate * (includesTax ? effect.amount : amount);
     if (price.IsZero()) {
-      out.total = line.price;
+      out.total = CBstr(UnsignedZeroFigure(line.price.view()));
     } else {
       std::u16string text = LineFigure(effect.amount).str();
       if (taxable) text += u"T";
@@ -573,9 +578,13 @@ std::unique_ptr<CLineItemRow> CSalesDocument::GetFirstLineRow(int mode, CBstr* t
 std::unique_ptr<CLineItemRow> CSalesDocument::GetNextLineRow(int mode, CBstr* type, CBstr* quantity) {
   CLineItemTexts line;
   if (!m_xml->ReadLineItemAt(m_rowCursor, &line, m_rowCursor > 0)) return nullptr;
+  // A file written before zeros lost their sign may still hold "-0.00": it prints as zero.
+  const std::u16string price = UnsignedZeroFigure(line.price.view());
+  const std::u16string total = UnsignedZeroFigure(line.total.view());
+  const std::u16string taxAmount = UnsignedZeroFigure(line.taxAmount.view());
   CLineRowTexts texts{line.key.view(),      line.type.view(),        line.name.view(),
-                      line.description.view(), line.quantity.view(), line.price.view(),
-                      line.total.view(),    line.taxable.view(),     line.taxAmount.view(),
+                      line.description.view(), line.quantity.view(), price,
+                      total,                line.taxable.view(),     taxAmount,
                       line.serviceDate.view(), line.customValue1.view(), line.customValue2.view()};
   auto row = CLineItemRow::LayOut(texts, m_style, mode, [this](int flagRow) { return GetTypeFlag(flagRow) != 0; });
   if (type) *type = line.type;

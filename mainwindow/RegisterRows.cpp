@@ -7,6 +7,7 @@
 #include "core/Preferences.h"
 #include "core/RegionalSettings.h"
 #include "core/TextHelpers.h"
+#include "core/ZeroFigure.h"
 #include "datastore/CustomerRecord.h"
 #include "datastore/CustomerSource.h"
 #include "document/JobRecord.h"
@@ -220,10 +221,9 @@ CRegisterOptions CRegisterOptions::Read() {
 std::u16string RegisterAmountText(std::u16string_view amount) {
   std::u16string text(amount);
   RegionalSettings().RemoveCurrencySymbol(text);
-  // A total stored as a negative zero ("-0", "(0.00)") owes nothing and reads as none.
-  const bool zero = IsNumberText(text) && text.find_first_of(u"123456789") == std::u16string::npos;
-  if (text.empty() || zero) text = RegionalSettings().DecimalSeparator() == u',' ? u"0,00" : u"0.00";
-  return text;
+  // A total that rounds to zero ("-0", "(0.00)", "-0.001") owes nothing and reads as none.
+  if (text.empty()) return FormatNumberText(0, NumberDigits::TwoDigits).str();
+  return UnsignedZeroFigure(text);
 }
 
 std::u16string RegisterFileName(std::u16string_view fileName) {
@@ -299,7 +299,7 @@ RowReadResult ReadRegisterRowTexts(CXmlDocument& xml, std::u16string_view path, 
   }
   r.amount = total.str();
   // An amount that is no figure at all is not shown as if it were one.
-  if (!r.amount.empty() && !IsNumberText(r.amount)) r.amount = kRegisterNoFigure;
+  if (!r.amount.empty() && !IsNumberText(r.amount)) r.amount = std::u16string(kRegisterNoFigure);
   const size_t slash = path.find_last_of(u'\\');
   r.fileName = RegisterFileName(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
   row = std::move(r);

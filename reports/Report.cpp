@@ -1,5 +1,6 @@
 #include "reports/Report.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/CompanyInfo.h"
@@ -10,6 +11,7 @@
 #include "core/TextHelpers.h"
 #include "core/Utilities.h"
 #include "devices/PrintEngine.h"
+#include "devices/PrintLayout.h"
 #include "document/LineFigures.h"
 #include "document/XmlDocument.h"
 #include "platform/base/Base.h"
@@ -34,6 +36,7 @@ constexpr float kLabelGap = 0.0625f;
 constexpr float kHeaderGap = 0.125f;
 constexpr float kHeadingGap = 0.1875f;
 constexpr float kRowGap = 0.0625f;
+constexpr float kCellInset = CPrintLayout::kCellGap;
 constexpr float kClosingRule = 0.02f;
 // Lengths are inches: the thinnest line the printer makes (0) draws a cell box, which
 // leaves its text readable; any width an earlier drawing or job left is not taken over.
@@ -41,6 +44,13 @@ constexpr float kHairline = 0;
 constexpr LONG kHeadingFill = 0xC0C0C0;
 constexpr LONG kFilled = 0;
 constexpr LONG kHollow = 1;
+
+// Where a cell's (or a heading's) text starts: clear of the cell's left line, as the
+// document's printout keeps it; a centred text as clear where it is wider than its cell.
+float CellTextLeft(float left, float right, float textWidth, bool centred) {
+  const float offset = centred ? ((right - left) - textWidth) * 0.5f : 0;
+  return left + std::max(offset, kCellInset);
+}
 
 INT_PTR SilentDialogProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 }  // namespace
@@ -348,8 +358,7 @@ void CReport::ColumnHeadings(const std::vector<CReportColumn>& columns) {
     printer->DrawRect(left, top, right, bottom, std::nullopt);
     printer->SetFillStyle(kHollow);
     const std::u16string_view heading = columns[i].heading;
-    const float x = columns[i].headingCentred ? left + ((right - left) - TextWidth(heading)) * 0.5f : left;
-    DrawAt(heading, x, top);
+    DrawAt(heading, CellTextLeft(left, right, TextWidth(heading), columns[i].headingCentred), top);
   }
   SetBold(false);
 }
@@ -386,13 +395,8 @@ void CReport::ColumnRows(const std::vector<CReportColumn>& columns,
       printer->SetLineWidth(kHairline);
       printer->DrawRect(left, y, right, bottom, std::nullopt);
       printer->SetFillStyle(kHollow);
-      std::u16string text = i == 0 ? FitText(row[i], right - left) : row[i];
-      float x = left;
-      if (columns[i].valueCentred) {
-        const float offset = ((right - left) - TextWidth(text)) * 0.5f;
-        if (offset > 0) x = left + offset;
-      }
-      DrawAt(text, x, y);
+      std::u16string text = i == 0 ? FitText(row[i], right - left - 2 * kCellInset) : row[i];
+      DrawAt(text, CellTextLeft(left, right, TextWidth(text), columns[i].valueCentred), y);
     }
   }
 }

@@ -11,6 +11,8 @@
 
 #include "core/CustomSettings.h"
 #include "core/TextHelpers.h"
+#include "core/ZeroFigure.h"
+#include "core/Utilities.h"
 #include "platform/locale/Locale.h"
 #include "platform/testing/DeviceFixture.h"
 
@@ -180,6 +182,8 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
       {u"en-US", u"-0.00", true, u"$0.00"},
       {u"en-US", u"(0)", false, u"0.00"},
       {u"en-US", u"-0.001", false, u"0.00"},
+      {u"en-US", u"-$0.00", false, u"0.00"},  // as a voided discount was once written
+      {u"de-DE", u"-" + Eur(u"0,004"), true, Eur(u"0,00")},
       {u"de-DE", u"-0,00", false, u"0,00"},
       {u"de-DE", u"1234,5", true, Eur(u"1.234,50")},
       {u"de-DE", u"1234,5", false, u"1.234,50"},
@@ -194,6 +198,26 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
     FormatCurrencyText(text, r.keepSymbol);
     EXPECT_EQ(text.str(), r.expected) << platform::ToUtf8(r.text);
   }
+}
+
+// Zero is written and shown without a sign at two decimals, however it was stored or
+// worked out; -0.005 is a cent under the one rounding rule (half away from zero).
+TEST_F(TextHelpers, AFigureThatRoundsToZeroHasNoSign) {
+  Use(u"en-US");
+  for (double value : {-0.0, -0.001, -0.004, 0.004}) {
+    CBstr money;
+    FormatCurrencyValue(value, money, true);
+    EXPECT_EQ(FormatNumberText(value, NumberDigits::TwoDigits).str() + u" " + money.str(), u"0.00 $0.00") << value;
+  }
+  EXPECT_EQ(FormatNumberText(-0.005, NumberDigits::TwoDigits).str(), u"(0.01)");
+  const std::pair<std::u16string, std::u16string> texts[] = {
+      {u"-$0.00", u"$0.00"},  {u"-0", u"0.00"},     {u"(0.004)", u"0.00"}, {u"-$0.001", u"$0.00"},
+      {u"-0%", u"0.00%"},     {u"-0.005", u"-0.005"}, {u"0.00T", u"0.00T"}, {u" ", u" "}};
+  for (const auto& [stored, shown] : texts) EXPECT_EQ(UnsignedZeroFigure(stored), shown) << platform::ToUtf8(stored);
+  Use(u"de-DE");
+  EXPECT_EQ(FormatNumberText(-0.004, NumberDigits::TwoDigits).str(), u"0,00");
+  EXPECT_EQ(UnsignedZeroFigure(u"-" + Eur(u"0,004")), Eur(u"0,00"));
+  EXPECT_EQ(UnsignedZeroFigure(u"-0,00"), u"0,00");
 }
 
 TEST_F(TextHelpers, NormalizeAmountTextChoosesMoneyOrPercent) {

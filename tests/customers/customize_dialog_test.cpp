@@ -20,6 +20,7 @@
 #include "core/Help.h"
 #include "core/UiMetrics.h"
 #include "platform/process/Process.h"
+#include "platform/gdi/GdiScopes.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Screen.h"
 #include "tests/core/FullStorage.h"
@@ -160,6 +161,21 @@ TEST_F(CustomizeDialog, PagesShowTheirChecksOnBothScreensAndOpenTheirHelp) {
       ImageList_GetIconSize(images, &cx, &cy);
       EXPECT_EQ(ImageList_GetImageCount(images), 3) << width;
       EXPECT_EQ(cx, width / 20) << "the checks' size on the " << width << " screen";
+      // The unticked box (image 0) is drawn whole: each edge darkens a pixel by its side.
+      CWindowDC screen(nullptr);
+      CMemoryDC canvas = CMemoryDC::CompatibleWith(screen.get());
+      CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), cx, cy));
+      CSelectObjectScope selected(canvas.get(), bitmap.get());
+      RECT all{0, 0, cx, cy};
+      FillRect(canvas.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      ImageList_Draw(images, 0, canvas.get(), 0, 0, ILD_NORMAL);
+      auto darkNear = [&](int x, int y, int dx, int dy) {  // within three pixels of the side
+        int dark = 0;
+        for (int step = 0; step < 3; ++step) dark += GetRValue(GetPixel(canvas.get(), x + step * dx, y + step * dy)) < 128;
+        return dark > 0;
+      };
+      EXPECT_TRUE(darkNear(0, cy / 2, 1, 0) && darkNear(cx - 1, cy / 2, -1, 0) && darkNear(cx / 2, 0, 0, 1) &&
+                  darkNear(cx / 2, cy - 1, 0, -1)) << "an edge is missing at " << width;
       EXPECT_EQ(Grid(d).Count(), 5) << width;
       const auto shot = (dir ? std::filesystem::path(dir) : Linux(u"\\")) / ("customize_" + std::to_string(width) + ".png");
       EXPECT_TRUE(platform::SaveScreenshot(shot));

@@ -9,6 +9,10 @@
 #include "customers/ListEntryForm.h"
 #include "datastore/DbRecord.h"
 #include "datastore/ListCache.h"
+#include "core/UiMetrics.h"
+#include "platform/commctrl/CommCtrl.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Screen.h"
 #include "resources/resource_ids.h"
 
 namespace customers_test {
@@ -169,6 +173,34 @@ TEST_F(ItemEntryTest, QuantitiesAreSavedAndTheLastTabIsRemembered) {
     EXPECT_EQ(d.Tabs(full_screen::CPageTabs::kTabControlId).Current(), CItemEntryDlg::kDetailsTab);
     d.Cancel();
   });
+}
+
+
+// On both screens the row a type has no use for (an item's Agency) keeps its place but draws
+// no rule, which would read as an empty field under Account.
+TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
+  for (bool large : {false, true}) {
+    platform::SetScreenProfile(large ? platform::ScreenProfile::Portrait480x640 : platform::ScreenProfile::Portrait240x320);
+    SetHighResolution(large);
+    Run(u"Inventory Part", [&](DialogDriver& d, CItemEntryDlg& dialog) {
+      const CFieldFormModel& model = dialog.Details()->Model();
+      int account = 0;
+      while (model.Field(account) && model.Field(account)->label.view() != u"Account:") ++account;
+      ASSERT_TRUE(model.Field(account + 1) && (model.Field(account + 1)->flags & kFlagHidden)) << "Agency, unused";
+      HWND list = GetDlgItem(dialog.Details()->GetHwnd(), CFieldForm::kListId);
+      UpdateWindow(list);
+      auto ruleUnder = [list](int index) {
+        RECT row{LVIR_BOUNDS, 0, 0, 0};
+        SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row));
+        return GetPixel(CWindowDC(list).get(), (row.left + row.right) / 2, row.bottom - 1);
+      };
+      EXPECT_EQ(ruleUnder(account), RGB(0xCC, 0xCC, 0xCC)) << large;
+      EXPECT_EQ(ruleUnder(account + 1), RGB(255, 255, 255)) << "an empty line under Account " << large;
+      d.Cancel();
+    });
+  }
+  platform::SetScreenProfile(platform::ScreenProfile::Portrait240x320);
+  SetHighResolution(false);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(SalesTotalTexts, FiguresAreWrittenInTheLinesAndTheTotals) {
   EXPECT_DOUBLE_EQ(ParseNumberText(payment.total.view()), -25);
   EXPECT_EQ(LineAt(*doc, 4).price.str(), u"-5") << "a negative payment keeps its text";
   CLineItemTexts free = LineAt(*doc, 5);
-  EXPECT_EQ(free.total.str(), u"0") << "price 0: the price text as read, without T";
+  EXPECT_EQ(free.total.str(), u"0.00") << "price 0: the zero at two decimals, without T";
   EXPECT_EQ(free.price.str(), u"0.00");
   EXPECT_EQ(LineAt(*doc, 6).total.str(), u"3.00");
 
@@ -297,6 +297,33 @@ std::u16string XmlOf(CSalesDocument& doc) {
   CBstr xml;
   doc.GetXmlDocument().GetDataDocument()->get_xml(&xml);
   return xml.str();
+}
+
+// Voided, a document writes and shows every zero without a sign: a discount's "$0.00" is
+// no "-$0.00", and a discount stored as "-$0.00" is read back as the zero it is.
+TEST_F(SalesTotalTexts, AVoidedDocumentHoldsAndShowsNoSignedZero) {
+  InstallServices();
+  sales_test::PageLog page;
+  ViewInto(&page);
+  auto doc = NewDocument();
+  AddLines(*doc, {{u"Service", u"2", u"5.00", u"Tax"}, {u"Discount", u"", u"1.50", u"Tax"},
+                  {u"Payment", u"", u"3", u"Non"}, {u"Discount", u"", u"-$0.00", u"Non"}});
+  doc->RecalcTotals();
+  EXPECT_EQ(LineAt(*doc, 3).price.str(), u"$0.00");
+  page.updates.clear();
+  ASSERT_TRUE(doc->Void());
+  ASSERT_TRUE(doc->RebuildStylesheet());
+  CBstr html;
+  ASSERT_EQ(doc->GetXmlDocument().Transform(&html), S_OK);
+  for (const std::u16string& text : {XmlOf(*doc), html.str()}) {
+    for (std::u16string_view signedZero : {u"-$0", u"-0.0", u"(0.0", u"($0"})
+      EXPECT_EQ(text.find(signedZero), std::u16string::npos) << platform::ToUtf8(signedZero);
+  }
+  EXPECT_FALSE(page.updates.empty());
+  for (const auto& [id, text] : page.updates)
+    EXPECT_EQ(text.find_first_of(u"-("), std::u16string::npos) << platform::ToUtf8(id) << " " << platform::ToUtf8(text);
+  EXPECT_EQ(LineAt(*doc, 1).price.str(), u"$0.00");
+  EXPECT_EQ(doc->GetTotalText().str(), u"$0.00");
 }
 
 // The subtotal is the sum of the figures the lines show (all but subtotal lines).

@@ -1,6 +1,7 @@
 // Reports printed through the graphic engine: the PDF of each report holds its title,
-// header and figures; a long name is shortened to its column; continuous paper set up for
-// the job is closed and the progress window goes with the job.
+// header and figures; a cell's text keeps clear of its line; a long name is shortened to its
+// column; continuous paper set up for the job is closed and the progress window goes with
+// the job.
 #include <algorithm>
 #include <cstdio>
 
@@ -159,6 +160,41 @@ TEST_F(ReportPrint, ALongNameIsShortenedToItsColumnAndContinuousPaperIsClosed) {
   ASSERT_FALSE(modes.empty());
   EXPECT_EQ(modes.front(), 2);
   EXPECT_EQ(modes.back(), 0) << "the job leaves continuous mode";
+}
+
+// A cell's text keeps clear of the cell's left line, on the printed page as a reader
+// sees it: the first word of the Gadget row starts inside its box, not on its line.
+TEST_F(ReportPrint, CellTextsStandInsideTheirBoxes) {
+  CPickListReport pick(nullptr, u"");
+  pick.BuildXml(nullptr, u"3/1/2026", u"3/3/2026", u"Estimates", u"");
+  CPrintEngine engine(nullptr);
+  ASSERT_TRUE(pick.Print(&engine, false, u"Printing Report"));
+  float pageWidth = 0, cellLeft = -1;
+  engine.GetPrinter()->GetPageWidth(&pageWidth);
+  const auto& ops = RecordedOps();
+  const auto text = std::find_if(ops.begin(), ops.end(), [](const PrintOp& op) { return op.text == u"Gadget"; });
+  ASSERT_NE(text, ops.end());
+  for (const PrintOp& box : ops)  // the hollow box the text stands in
+    if (box.kind == PrintOp::kRect && box.fill == -1 && box.x <= text->x && text->x < box.x2 && box.y <= text->y &&
+        text->y < box.y2)
+      cellLeft = box.x;
+  ASSERT_GE(cellLeft, 0) << "the row's cell box";
+  std::string bbox;
+  const std::string pdf = Linux(platform::printing::LastOutputFile()).string();
+  if (FILE* pipe = popen(("pdftotext -bbox '" + pdf + "' -").c_str(), "r")) {
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) bbox.append(buffer, n);
+    pclose(pipe);
+  }
+  double pageWidthPoints = 0, wordLeft = -1;
+  ASSERT_EQ(std::sscanf(bbox.c_str() + bbox.find("<page width="), "<page width=\"%lf\"", &pageWidthPoints), 1);
+  const size_t word = bbox.find(">Gadget<");
+  ASSERT_NE(word, std::string::npos) << bbox;
+  ASSERT_EQ(std::sscanf(bbox.c_str() + bbox.rfind("<word xMin=", word), "<word xMin=\"%lf\"", &wordLeft), 1);
+  const double margin = (pageWidthPoints / 72 - pageWidth) / 2;  // the paper's, beyond the engine's page
+  const double inset = wordLeft / 72 - margin - cellLeft;
+  EXPECT_GT(inset, 0.03) << "the text touches its cell's line";
+  EXPECT_LT(inset, 0.2);
 }
 
 TEST_F(ReportPrint, RowsGoOnANewPageBeforeThePageEnds) {
