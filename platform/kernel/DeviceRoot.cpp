@@ -58,7 +58,8 @@ fs::path Normalised(const fs::path& p) {
 // kept it private loses its group and other bits here; one line says so when it cannot.
 void MakeRootPrivate(const fs::path& root) {
   struct stat st {};
-  if (::stat(root.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
+  // A root that is no folder is not the device's: its owner's file keeps its mode.
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 077) == 0) return;
   int error = ::chmod(root.c_str(), st.st_mode & 07700) == 0 ? 0 : errno;
   if (error == 0 && ::stat(root.c_str(), &st) == 0 && (st.st_mode & 077) == 0) return;
   std::fprintf(stderr, "slateway: the device root %s stays open to other users: %s\n", root.c_str(),
