@@ -20,8 +20,26 @@ int ShowSuspended(HWND owner, const std::u16string& text, UINT style) {
   return Show(owner, text, style);
 }
 
-std::u16string Fill(std::u16string_view format, platform::FormatArg arg) {
-  return platform::FormatWide(format, {arg}, kMessageTextMaxChars);
+std::u16string Fill(std::u16string_view format, DWORD value) {
+  return platform::FormatWide(format, {value}, kMessageTextMaxChars);
+}
+
+// A text too long for the box loses the middle of the value filled in (a deep path keeps
+// its start and its file name), never the words of the message around it: the advice at
+// its end is what the user needs.
+std::u16string Fill(std::u16string_view format, LPCWSTR text) {
+  std::u16string value = text ? text : u"";
+  const size_t whole = platform::FormatWide(format, {value.c_str()}).size();
+  constexpr std::u16string_view kGap = u"...";
+  if (whole > kMessageTextMaxChars && whole - kMessageTextMaxChars + kGap.size() < value.size()) {
+    const size_t keep = value.size() - (whole - kMessageTextMaxChars) - kGap.size();
+    size_t head = keep / 2;
+    if (head > 0 && value[head - 1] >= 0xD800 && value[head - 1] < 0xDC00) --head;
+    size_t tail = keep - head;
+    if (tail > 0 && value[value.size() - tail] >= 0xDC00 && value[value.size() - tail] < 0xE000) --tail;
+    value = value.substr(0, head) + std::u16string(kGap) + value.substr(value.size() - tail);
+  }
+  return platform::FormatWide(format, {value.c_str()}, kMessageTextMaxChars);
 }
 
 std::u16string_view Text(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
@@ -31,6 +49,10 @@ std::u16string_view Text(LPCWSTR text) { return text ? std::u16string_view(text)
 int MessageBoxFromResource(HWND owner, UINT id, UINT style) { return Show(owner, LoadResText(id), style); }
 
 void ShowWarningMessage(HWND owner, UINT id) { ShowSuspended(owner, LoadResText(id), kStyleWarning); }
+
+void ShowSettingsNotSaved(HWND owner, LONG result) {
+  ShowWarningMessage(owner, result == ERROR_SHARING_VIOLATION ? IDS_SETTINGS_IN_USE : IDS_CUSTOMIZE_NOT_SAVED);
+}
 
 void ShowMemoryErrorMessage(HWND owner) { Show(owner, LoadResText(IDS_OUT_OF_MEMORY), kStyleWarning); }
 

@@ -1,8 +1,8 @@
 // The program's message boxes: all captioned with the product name, their texts taken
 // from the language library by id or formatted from a caller's format.
 //
-// Formatted texts are cut at kMessageTextMaxChars characters (a long customer name or
-// path shortens the text instead of overrunning it). Formats from the library are
+// Formatted texts are kept within kMessageTextMaxChars characters: a long customer name or
+// path filled in loses its middle, so the message's own words all show. Formats from the library are
 // filled safely: a placeholder the routine passes no value for prints nothing.
 //
 // "Suspends the wait cursor" means the box is shown inside a CWaitCursorSuspension
@@ -28,6 +28,9 @@ constexpr UINT kStyleInformation = 64;   // information icon, OK
 int MessageBoxFromResource(HWND owner, UINT id, UINT style);
 // Text `id`, exclamation icon; suspends the wait cursor.
 void ShowWarningMessage(HWND owner, UINT id);
+// Settings that could not be stored, by the registry's answer: another program writing
+// them (ERROR_SHARING_VIOLATION), or else a storage that may be full. Exclamation icon.
+void ShowSettingsNotSaved(HWND owner, LONG result);
 // The out-of-memory text (40244), exclamation icon.
 void ShowMemoryErrorMessage(HWND owner);
 // Text `id` as a Yes/No question; true on Yes.

@@ -93,9 +93,10 @@ void CCustomizeDlg::OnOK() {
     models[static_cast<size_t>(n)] = &page.Model();
   }
   // Settings that could not be written would be lost at the next start: the dialog stays,
-  // so the user can try again once there is room, or cancel.
-  if (!m_layout.Apply(models)) {
-    ShowWarningMessage(GetHwnd(), IDS_CUSTOMIZE_NOT_SAVED);
+  // so the user can try again once there is room or the settings are free, or cancel.
+  LONG written = ERROR_SUCCESS;
+  if (!m_layout.Apply(models, &written)) {
+    ShowSettingsNotSaved(GetHwnd(), written);
     return;
   }
   SHSipPreference(GetHwnd(), SIP_DOWN);

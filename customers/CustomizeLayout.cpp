@@ -143,7 +143,7 @@ void CCustomizeLayout::FillPage(int page, CFieldGridModel& model) const {
   }
 }
 
-bool CCustomizeLayout::Apply(const std::array<const CFieldGridModel*, kPageCount>& pages) {
+bool CCustomizeLayout::Apply(const std::array<const CFieldGridModel*, kPageCount>& pages, LONG* written) {
   platform::CRegistryBatch batch;
   CPreferences preferences;
   for (int page = 0; page < kPageCount; ++page) {
@@ -175,5 +175,8 @@ bool CCustomizeLayout::Apply(const std::array<const CFieldGridModel*, kPageCount
     }
   }
   int saved = m_settings.Save();
-  return batch.End() == ERROR_SUCCESS && saved != 0;
+  LONG result = batch.End();
+  if (result == ERROR_SUCCESS && saved == 0) result = ERROR_CANTWRITE;
+  if (written) *written = result;
+  return result == ERROR_SUCCESS;
 }

@@ -55,8 +55,9 @@ class CCustomizeLayout {
   // The choices of a row: its caption, then the custom field name when it differs.
   std::vector<std::u16string> Choices(const CustomizeRowSpec& row, const std::u16string& caption) const;
   // Writes every page's rows into the settings and the document, then saves the settings
-  // and the preferences it changed as one registry write. False when the save failed.
-  bool Apply(const std::array<const CFieldGridModel*, kPageCount>& pages);
+  // and the preferences it changed as one registry write. False when the save failed, with
+  // the registry's answer in `written` when given.
+  bool Apply(const std::array<const CFieldGridModel*, kPageCount>& pages, LONG* written = nullptr);
 
  private:
   CCustomSettings& m_settings;

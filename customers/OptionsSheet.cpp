@@ -199,9 +199,9 @@ void COptionsSheet::OnOK() {
   }
   CollectPages();
   // Values that could not be written would be gone at the next start: the sheet stays, so
-  // the user can try again once there is room, or cancel.
-  if (!StoreValues()) {
-    ShowWarningMessage(GetHwnd(), IDS_CUSTOMIZE_NOT_SAVED);
+  // the user can try again once there is room or the settings are free, or cancel.
+  if (LONG written = StoreValues(); written != ERROR_SUCCESS) {
+    ShowSettingsNotSaved(GetHwnd(), written);
     return;
   }
   ApplyScannerSettings();
@@ -236,7 +236,7 @@ void COptionsSheet::CollectPages() {
   m_values.scanNewDoc = typeEntry >= 0 ? COptionsChoices::DocumentTypeOrder()[static_cast<size_t>(typeEntry)] : 0;
 }
 
-bool COptionsSheet::StoreValues() {
+LONG COptionsSheet::StoreValues() {
   platform::CRegistryBatch batch;
   CPreferences preferences;
   if (m_values.scannerMake != m_scannerMakeShown) preferences.Set(pref::kScannerMake, m_values.scannerMake);
@@ -245,7 +245,7 @@ bool COptionsSheet::StoreValues() {
   preferences.SetContinuous(m_values.continuous);
   preferences.SetQtyPrompt(m_values.qtyPrompt);
   if (m_writeValues) m_writeValues(*this);
-  return batch.End() == ERROR_SUCCESS;
+  return batch.End();
 }
 
 void COptionsSheet::ApplyScannerSettings() {

@@ -52,7 +52,8 @@ class COptionsSheet : public CDialogObject<COptionsSheet> {
   void ResizePages();
   void OnOK();
   void CollectPages();
-  bool StoreValues();
+  // Writes the values as one registry batch; the batch's result.
+  LONG StoreValues();
   void ApplyScannerSettings();
   std::u16string Text(int page, int row) const;
   static FieldChoiceList MakeChoices(const std::vector<std::u16string>& texts);

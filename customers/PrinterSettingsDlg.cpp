@@ -72,15 +72,15 @@ bool CPrinterSettingsDlg::SaveSettings() {
   }
   platform::CRegistryBatch batch;
   const std::u16string missing = CPrinterSettings::Save(choice);
-  const bool written = batch.End() == ERROR_SUCCESS;
+  const LONG written = batch.End();
   if (!missing.empty()) {
     ShowRequiredFieldMessage(GetHwnd(), missing);
     return false;
   }
   // Settings the device could not write would be gone at the next print: the dialog stays,
-  // so the user can try again once there is room, or cancel.
-  if (!written) {
-    ShowWarningMessage(GetHwnd(), IDS_CUSTOMIZE_NOT_SAVED);
+  // so the user can try again once there is room or the settings are free, or cancel.
+  if (written != ERROR_SUCCESS) {
+    ShowSettingsNotSaved(GetHwnd(), written);
     return false;
   }
   return true;

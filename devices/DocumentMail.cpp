@@ -110,7 +110,8 @@ int FormAndSend(HWND owner, CSalesDocument* document, const CBstr& subject, cons
     if (outcome != FormOutcome::kSend) return failed ? 0 : ResultOf(outcome);
     job.remember(entries);
     if (SendEntries(owner, session, entries, job.attachment1, job.attachment2, job.attachment3)) return 1;
-    MessageBoxFromResource(owner, IDS_EMAIL_NOT_SENT, kStyleWarning);
+    MessageBoxFromResource(owner, session.AddressRefused() ? IDS_EMAIL_ADDRESS_NOT_VALID : IDS_EMAIL_NOT_SENT,
+                           kStyleWarning);
     failed = true;
   }
 }

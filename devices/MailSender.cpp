@@ -192,6 +192,7 @@ bool CMailSender::GetNextStore(std::u16string& name, std::vector<BYTE>& entryId)
 
 HRESULT CMailSender::SendMessage(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, LPCWSTR subject, std::u16string body,
                                  LPCWSTR attachment1, LPCWSTR attachment2, LPCWSTR attachment3) {
+  m_addressRefused = false;
   if (!m_loggedOn || !to || !subject) return E_FAIL;
   // A file that cannot be read would go out as an empty attachment while the send counts as
   // done: every attachment is checked before anything is built.
@@ -255,6 +256,9 @@ HRESULT CMailSender::AddRecipients(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc) {
     if (FAILED(hr)) break;
   }
   if (SUCCEEDED(hr)) hr = Report(m_message->ModifyRecipients(MODRECIP_ADD, list), kSiteAddRecipients);
+  // The message takes every well-formed recipient, so a refusal of its arguments is an
+  // address it cannot put in a header.
+  m_addressRefused = hr == E_INVALIDARG;
   FreeAddressList(list);
   if (FAILED(hr)) m_drafts.reset();
   return hr;

@@ -45,6 +45,10 @@ class CMailSender {
   HRESULT SendMessage(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, LPCWSTR subject, std::u16string body,
                       LPCWSTR attachment1, LPCWSTR attachment2, LPCWSTR attachment3);
 
+  // Whether the last SendMessage failed because the message refused one of the addresses
+  // (a line break or another sign no address may hold).
+  bool AddressRefused() const { return m_addressRefused; }
+
   // Steps of SendMessage on the message being built.
   HRESULT AddRecipients(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc);
   HRESULT SetMessageProperties(LPCWSTR subject, std::u16string body, LPCWSTR attachment1, LPCWSTR attachment2,
@@ -61,6 +65,7 @@ class CMailSender {
   HRESULT WriteBody(const std::u16string& body);
 
   LONG m_loggedOn = 0;
+  bool m_addressRefused = false;
   std::vector<StoreEntry> m_stores;
   int m_storeCount = 0;
   int m_nextStore = 0;

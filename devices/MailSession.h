@@ -18,6 +18,9 @@ class CMailSession {
   bool Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, LPCWSTR subject, LPCWSTR body, LPCWSTR attachment1 = nullptr,
             LPCWSTR attachment2 = nullptr, LPCWSTR attachment3 = nullptr);
 
+  // Whether the last Send failed on an address that is not valid.
+  bool AddressRefused() const { return m_sender.AddressRefused(); }
+
   // The display names of the message stores; false when there is no (further) store.
   bool GetFirstStoreName(std::u16string& name);
   bool GetNextStoreName(std::u16string& name);

@@ -66,6 +66,7 @@
 #define IDS_EMAIL_IN_OUTBOX 40634           /* the message waits in the Outbox */
 #define IDS_EMAIL_NEEDS_RECIPIENT 40656     /* To was left empty */
 #define IDS_EMAIL_NOT_SENT 42586            /* the message could not be put in the Outbox */
+#define IDS_EMAIL_ADDRESS_NOT_VALID 42690   /* an address holds what no address may (a line break) */
 /* ---- Printing (messages) ------------------------------------------------------ */
 #define IDS_PRINT_ENGINE_TOO_OLD 40231      /* shown with the arrow cursor */
 #define IDS_PRINT_ENGINE_NOT_CREATED 40271  /* format: the error code (%X) */
@@ -359,6 +360,7 @@
 #define IDB_CATEGORY_ARROW 196
 #define IDS_CONFIRM_DELETE_CUSTOMER 40201
 #define IDS_CUSTOMIZE_NOT_SAVED 42585      /* Customize's settings could not be written */
+#define IDS_SETTINGS_IN_USE 42691          /* another program held the settings file too long */
 #define IDS_CUSTOMER_BAR_NEW 41310
 #define IDS_CUSTOMER_BAR_MENU 41311
 #define IDM_CUSTOMER_MENU 40045

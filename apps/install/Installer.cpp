@@ -127,12 +127,27 @@ bool IsProgramFile(const fs::path& name) {
   return false;
 }
 
+// Why a write into the device failed, as the last error tells: a full device says so,
+// anything else is `what`.
+std::string WriteFailure(const std::string& what) {
+  if (GetLastError() != ERROR_DISK_FULL) return what;
+  return "the device's storage is full (" + platform::DeviceRoot().string() + "): free some space and install again";
+}
+
 // Copies `from` to `staged`, with the source's permissions for its owner only: the device is
 // the user's alone. Nothing staged is used before SyncStaging has put all of it on the disk
-// at once.
-bool StageFile(const fs::path& from, const fs::path& staged) {
+// at once. False with the reason in `error` (unless it holds one already).
+bool StageFile(const fs::path& from, const fs::path& staged, std::string& error) {
   std::string bytes;
-  if (!ReadWholeFile(from, bytes) || !platform::WriteFileAtomic(staged, bytes, false)) return false;
+  if (!ReadWholeFile(from, bytes)) {
+    if (error.empty()) error = "cannot install " + from.string() + ": it cannot be read";
+    return false;
+  }
+  if (!platform::WriteFileAtomic(staged, bytes, false)) {
+    // The device is what failed here, not the file being installed.
+    if (error.empty()) error = WriteFailure("cannot write " + from.filename().string() + " into " + Staging().string());
+    return false;
+  }
   std::error_code ec;
   fs::permissions(staged, fs::status(from).permissions() & fs::perms::owner_all, ec);
   platform::CrashPoint();
@@ -182,10 +197,7 @@ bool StageProgramFolder(const std::vector<fs::path>& sources, const fs::path& in
   fs::create_directories(staged, ec);
   for (const char* name : kProgramFiles) {
     const fs::path from = FindSource(sources, name);
-    if (!StageFile(from, staged / name)) {
-      error = "cannot install " + from.string();
-      return false;
-    }
+    if (!StageFile(from, staged / name, error)) return false;
   }
   for (const auto& entry : fs::directory_iterator(installed, ec)) {
     if (IsProgramFile(entry.path().filename())) continue;
@@ -352,9 +364,11 @@ void StageDeviceFiles(const std::vector<DeviceFile>& files, int& failedFolders, 
   std::error_code ec;
   for (const DeviceFile& file : files) {
     fs::create_directories(file.Target().parent_path(), ec);
-    if (ec || !StageFile(file.from, file.staged)) {
-      ++(ec ? failedFolders : failedFiles);
-      if (error.empty()) error = "cannot install " + file.from.string();
+    if (ec) {
+      ++failedFolders;
+      if (error.empty()) error = "cannot make " + file.Target().parent_path().string();
+    } else if (!StageFile(file.from, file.staged, error)) {
+      ++failedFiles;
     }
   }
 }
@@ -406,7 +420,7 @@ bool CInstaller::Install(std::string& error) {
   platform::InstallHardwareKeyEntries();
   // So does its owner, whom the device's settings name before any program is installed.
   if (!RecordOwner(m_owner ? *m_owner : SuggestedOwner())) {
-    error = "the device owner cannot be recorded";
+    error = WriteFailure("the device owner cannot be recorded");
     return false;
   }
   // The setup library first, from where nothing of an earlier installation lies.
@@ -419,7 +433,7 @@ bool CInstaller::Install(std::string& error) {
   const fs::path staging = Staging();
   fs::create_directories(staging / kStagedDeviceFiles, ec);
   if (!platform::WriteFileAtomic(staging / kSetupLibraryFile, setupBytes, false)) {
-    error = "the setup library cannot be unpacked into " + staging.string();
+    error = WriteFailure("the setup library cannot be unpacked into " + staging.string());
     fs::remove_all(staging, ec);
     return false;
   }

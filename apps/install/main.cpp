@@ -155,6 +155,17 @@ int Fail(const std::string& error) {
   return 1;
 }
 
+// The device root must be a folder. A file of that name belongs to someone and is left as
+// it is.
+bool DeviceRootIsFolder(std::string& error) {
+  const fs::path& root = platform::DeviceRoot();
+  std::error_code ec;
+  if (fs::is_directory(root, ec)) return true;
+  error = fs::exists(root, ec) ? "the device root " + root.string() + " is not a folder; nothing was changed"
+                               : "the device root " + root.string() + " cannot be made";
+  return false;
+}
+
 // An installation of this version or a newer one is kept; this version's gets the files
 // of the build that differ from it.
 int UpdateInstalled(CInstaller& installer, InstalledVersion installed) {
@@ -179,6 +190,7 @@ int UpdateInstalled(CInstaller& installer, InstalledVersion installed) {
 int main(int argc, char** argv) {
   Action action = Action::Install;
   if (const int code = ReadCommandLine(argc, argv, action); code >= 0) return code;
+  if (std::string error; !DeviceRootIsFolder(error)) return Fail(error);
 
   CInstaller installer(SourceFolders());
   if (action == Action::Update) {

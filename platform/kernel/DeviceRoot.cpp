@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -57,7 +58,8 @@ fs::path Normalised(const fs::path& p) {
 // kept it private loses its group and other bits here; one line says so when it cannot.
 void MakeRootPrivate(const fs::path& root) {
   struct stat st {};
-  if (::stat(root.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return;
+  // A root that is no folder is not the device's: its owner's file keeps its mode.
+  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_mode & 077) == 0) return;
   int error = ::chmod(root.c_str(), st.st_mode & 07700) == 0 ? 0 : errno;
   if (error == 0 && ::stat(root.c_str(), &st) == 0 && (st.st_mode & 077) == 0) return;
   std::fprintf(stderr, "slateway: the device root %s stays open to other users: %s\n", root.c_str(),
@@ -191,8 +193,9 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 namespace {
-// The atomic writer names its temporary "." + target name + ".tmp-" + six letters or
-// digits (what mkstemp fills in); nothing else in a folder is ever taken for one.
+// The atomic writer names its temporary "." + target name (its start, for a name too long
+// to take the rest) + ".tmp-" + six letters or digits (what mkstemp fills in); nothing else
+// in a folder is ever taken for one.
 //
 // A writer holds its temporary flock'ed from before it writes until after the rename, and
 // makes sure, once it holds the lock, that the name is still its file (a sweep may have
@@ -223,11 +226,22 @@ bool NamesOpenFile(const fs::path& path, int fd) {
 std::mutex g_sweptMutex;
 std::set<fs::path> g_sweptFolders;
 
+// The temporary's name for `name`: its marks added, and as much of `name` as leaves room
+// for them within the longest name a folder takes, so that every file that can be named
+// can be written. Cut only between characters.
+std::string TemporaryName(const std::string& name) {
+  constexpr size_t kLongestName = 255;
+  const size_t room = kLongestName - 1 - kTempMarker.size() - kTempSuffixLength;
+  size_t keep = std::min(name.size(), room);
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + std::string(kTempMarker) + "XXXXXX";
+}
+
 // A new temporary beside `path`, locked and still named by its path, or -1 (errno set).
 int MakeLockedTemporary(const fs::path& folder, const fs::path& path, std::string& temp) {
   constexpr int kTries = 8;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    temp = (folder / ("." + path.filename().string() + std::string(kTempMarker) + "XXXXXX")).string();
+    temp = (folder / TemporaryName(path.filename().string())).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return -1;
     ::flock(fd, LOCK_EX);

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/DeviceRoot.h"
@@ -94,6 +95,7 @@ class Registry {
 
   void Reset() {
     m_batchDepth = 0;
+    m_batchRefusal = ERROR_SUCCESS;
     for (size_t i = 0; i < m_hives.size(); ++i) Sync(i);
     ++m_generation;
     for (Hive& h : m_hives) {
@@ -164,12 +166,16 @@ class Registry {
   }
 
   // Takes the hive's lock for a change and brings the tree up to date with the file.
-  // ERROR_CANTWRITE when the lock file cannot be made or another process holds it too
-  // long (see TakeLock). Each successful call is paired with FinishChange.
+  // ERROR_CANTWRITE when the lock file cannot be made, ERROR_SHARING_VIOLATION when another
+  // process holds it too long (see TakeLock); inside a batch the batch then fails as a
+  // whole. Each successful call is paired with FinishChange.
   LONG BeginChange(size_t hive) {
     Hive& h = m_hives[hive];
     if (h.dirty) return ERROR_SUCCESS;  // the batch already holds the lock
-    if (!Lock(h)) return ERROR_CANTWRITE;
+    if (LONG locked = Lock(h); locked != ERROR_SUCCESS) {
+      if (m_batchDepth > 0) m_batchRefusal = locked;
+      return locked;
+    }
     if (!h.loaded || !(Identify(HivePath(h)) == h.identity)) Load(h);
     return ERROR_SUCCESS;
   }
@@ -194,16 +200,21 @@ class Registry {
   }
 
   // Writes every hive the outermost batch changed, each by one rename, and lets go of
-  // their locks. A hive that cannot be written goes back to what its file holds.
+  // their locks. A hive that cannot be written goes back to what its file holds. A batch
+  // with a change that could not be made (its hive held elsewhere) writes nothing: every
+  // hive it changed goes back, so the batch never lands in part.
   LONG EndBatch() {
     if (m_batchDepth == 0) return ERROR_INVALID_FUNCTION;
     if (--m_batchDepth > 0) return ERROR_SUCCESS;
-    LONG result = ERROR_SUCCESS;
+    LONG result = std::exchange(m_batchRefusal, ERROR_SUCCESS);
     for (Hive& h : m_hives) {
       if (!h.dirty) continue;
       h.dirty = false;
-      LONG saved = Save(h);
-      if (saved != ERROR_SUCCESS) result = saved;
+      if (result != ERROR_SUCCESS) {
+        Load(h);
+      } else if (LONG saved = Save(h); saved != ERROR_SUCCESS) {
+        result = saved;
+      }
       Unlock(h);
     }
     return result;
@@ -318,22 +329,22 @@ class Registry {
     }
   }
 
-  bool Lock(Hive& h) {
+  LONG Lock(Hive& h) {
     if (h.lock.depth > 0 && h.lock.owner == ::getpid()) {
       ++h.lock.depth;
-      return true;
+      return ERROR_SUCCESS;
     }
-    if (!OpenLock(h)) return false;
+    if (!OpenLock(h)) return ERROR_CANTWRITE;
     if (!TakeLock(h)) {
       if (!h.lock.stalled)
         std::fprintf(stderr, "registry: %s.lock is held by another process; its changes fail until it lets go\n",
                      HivePath(h).c_str());
       h.lock.stalled = true;
-      return false;
+      return ERROR_SHARING_VIOLATION;
     }
     h.lock.stalled = false;
     h.lock.depth = 1;
-    return true;
+    return ERROR_SUCCESS;
   }
 
   static void Unlock(Hive& h) {
@@ -355,7 +366,10 @@ class Registry {
       CountWrite(h);
       return ERROR_SUCCESS;
     }
+    // The writer's reason (a full disk) stays the last error for the caller to tell.
+    const DWORD reason = GetLastError();
     Load(h);
+    SetLastError(reason);
     return ERROR_CANTWRITE;
   }
 
@@ -430,7 +444,7 @@ class Registry {
       h.top = std::move(parsed->top);
       return;
     }
-    if (!Lock(h)) {  // cannot be mended now: use what reads, and try again at the next start
+    if (Lock(h) != ERROR_SUCCESS) {  // cannot be mended now: use what reads, and try again at the next start
       if (parsed) h.top = std::move(parsed->top);
       return;
     }
@@ -473,6 +487,7 @@ class Registry {
   std::array<Hive, 4> m_hives;
   ULONGLONG m_generation = 0;
   int m_batchDepth = 0;
+  LONG m_batchRefusal = ERROR_SUCCESS;  // a change of the open batch that could not be made
   std::unordered_map<HKEY, OpenKey> m_open;
   ULONG_PTR m_nextHandle = 0x1000;
 };

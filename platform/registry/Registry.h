@@ -72,7 +72,9 @@ ULONGLONG RegistryGeneration(HKEY root);
 // change in the batch and held until the batch ends, and a hive is checked for other
 // processes' saves once per batch. Calls inside the batch report what they did in memory;
 // EndRegistryBatch reports the writing (ERROR_CANTWRITE, with the batch's changes to that
-// hive dropped, when a hive cannot be written). A batch belongs to the process: changes
+// hive dropped, when a hive cannot be written). A change inside the batch that could not be
+// made at all (ERROR_SHARING_VIOLATION: another process held its hive past a moment's
+// wait) makes the whole batch fail with that error, and nothing of it is written. A batch belongs to the process: changes
 // made by any thread while it is open join it.
 void BeginRegistryBatch();
 LONG EndRegistryBatch();

@@ -125,6 +125,17 @@ bool OnPick(HWND dialog, Session& s, int row) {
   return true;
 }
 
+constexpr char16_t kNameTooLong[] = u"The name is too long for this folder. Enter a shorter name.";
+// The longest file name the device's file system keeps, in the bytes it stores.
+constexpr size_t kLongestName = 255;
+
+// Whether `path` fits the caller's buffer and its last part the file system: a path that
+// does not would end the dialog with no file at all.
+bool Fits(const OPENFILENAMEW& ofn, const std::u16string& path) {
+  const size_t leaf = path.find_last_of(u'\\') + 1;
+  return path.size() + 1 <= ofn.nMaxFile && platform::ToUtf8(path.substr(leaf)).size() <= kLongestName;
+}
+
 // True when the name in the field makes a path the dialog may end with.
 bool Accept(HWND dialog, Session& s) {
   WCHAR text[MAX_PATH] = {};
@@ -141,6 +152,10 @@ bool Accept(HWND dialog, Session& s) {
   size_t leaf = path.find_last_of(u'\\') + 1;
   if (path.find(u'.', leaf) == std::u16string::npos && s.ofn->lpstrDefExt && *s.ofn->lpstrDefExt)
     path += u"." + std::u16string(s.ofn->lpstrDefExt);
+  if (!Fits(*s.ofn, path)) {
+    MessageBoxW(dialog, kNameTooLong, s.save ? u"Save As" : u"Open", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (!exists && (s.ofn->Flags & OFN_FILEMUSTEXIST)) {
     MessageBoxW(dialog, (path + u"\nFile not found.").c_str(), s.save ? u"Save As" : u"Open", MB_OK | MB_ICONEXCLAMATION);

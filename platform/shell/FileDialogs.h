@@ -44,8 +44,9 @@ constexpr int kFileDialogName = 1152;
 constexpr int kFileDialogType = 1136;
 
 // TRUE with the chosen device path in lpstrFile (nFileOffset/nFileExtension set, the
-// default extension added to a name without one). FALSE when cancelled or when the path
-// does not fit (CommDlgExtendedError then says FNERR_BUFFERTOOSMALL). Tapping a folder
+// default extension added to a name without one). FALSE when cancelled. A name whose path
+// would not fit lpstrFile, or that the file system cannot keep (more than 255 bytes), is
+// refused in a box and the dialog stays open for a shorter one. Tapping a folder
 // enters it; OK with a name that names a folder enters it too. OFN_FILEMUSTEXIST refuses a
 // missing file and OFN_OVERWRITEPROMPT asks before an existing one is replaced.
 BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);

@@ -10,6 +10,7 @@
 #include "LanguageLibraryFixture.h"
 #include "core/MessageBoxes.h"
 #include "platform/testing/MessageBoxScript.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -130,6 +131,15 @@ TEST_F(LanguageLibraryTest, MessageBoxesFormattedTextsAreCutNotOverrun) {
   EXPECT_EQ(boxes.Shown()[0].text.substr(0, 16), u"Error updating n");
   // The first step stops at 255 characters, then the prefix is added.
   EXPECT_EQ(boxes.Shown()[1].text, u"Error 2 occurred.  Missing: " + name.substr(0, 255 - 9));
+  // A deep path loses its middle, never the advice after it.
+  boxes.ExpectAny();
+  ShowWarningResText(nullptr, IDS_DB_NOT_REACHED, (u"\\Storage Card\\" + name + u"\\Slateway.db").c_str());
+  const std::u16string told = boxes.Shown()[2].text;
+  EXPECT_EQ(told.size(), 383u);
+  EXPECT_EQ(told.substr(0, 27), u"The database \\Storage Card\\");
+  EXPECT_NE(told.find(u"nnn...nnn"), std::u16string::npos);
+  EXPECT_TRUE(told.ends_with(u"nn\\Slateway.db could not be opened or made there. Check that its folder, or the storage "
+                             u"card that holds it, is in place and can be written to, then try again."));
 }
 
 TEST_F(LanguageLibraryTest, MessageBoxesMissingTextShowsAnEmptyBox) {

@@ -160,6 +160,20 @@ TEST_F(PrinterSettingsDialog, SettingsThatCannotBeWrittenSaySoAndStayOpen) {
   EXPECT_EQ(CPrinterSettings::Load().printer, -1);
 }
 
+// Settings another program is writing say so and keep the dialog open; once it lets go,
+// ok stores them.
+TEST_F(PrinterSettingsDialog, SettingsHeldByAnotherProgramSaySoAndAreStoredOnceFree) {
+  INT_PTR result = Run([](platform::testing::DialogDriver& d) {
+    d.Choose(IDC_PRINTER_PORT, 3).Choose(IDC_PRINTER_MODEL, 8);
+    slateway::testing::OkWhileTheSettingsAreHeld(d, LoadResText(IDS_SETTINGS_IN_USE));
+    EXPECT_EQ(CPrinterSettings::Load().printer, -1);
+    d.Ok();
+  });
+  EXPECT_EQ(result, CPrinterSettingsDlg::kSaved);
+  platform::ReloadRegistry();
+  EXPECT_EQ(CPrinterSettings::Load().printer, 8);
+}
+
 TEST_F(PrinterSettingsDialog, TheTestSavesAndAnswersWhatTheEngineCheckSays) {
   auto choose = [](platform::testing::DialogDriver& d) {
     d.Choose(IDC_PRINTER_PORT, 3).Choose(IDC_PRINTER_MODEL, 8).Press(IDC_PRINTER_TEST);

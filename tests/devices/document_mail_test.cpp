@@ -262,6 +262,18 @@ TEST_F(DocumentMail, AFailedSendSaysSoAndOpensTheFormAgainWithTheTextsTyped) {
   EXPECT_EQ(OnlyMail().subject, "Your invoice");
 }
 
+// A customer address holding a line break goes nowhere (no header gets in) and is told as
+// an address that is not valid; the form comes back to correct it.
+TEST_F(DocumentMail, AnAddressWithALineBreakIsToldAsNotValid) {
+  auto doc = Invoice(u"ann@customer.example\r\nBcc: all@elsewhere.example");
+  platform::testing::UiScript ui;
+  ui.ExpectDialog(IDD_FIELD_FORM, [](DialogDriver& d) { d.Ok(); });
+  ui.ExpectMessageBox(LoadResText(IDS_EMAIL_ADDRESS_NOT_VALID), IDOK);
+  ui.ExpectDialog(IDD_FIELD_FORM, [](DialogDriver& d) { d.Cancel(); });
+  EXPECT_EQ(EmailDocumentAsQvn(m_window, *doc), 0);
+  EXPECT_EQ(ui.Pending(), 0u);
+}
+
 TEST_F(DocumentMail, StopsWithoutRecipientOnCancelAndOnFailedFiles) {
   auto doc = Invoice(u"");
   {

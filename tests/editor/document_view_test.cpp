@@ -32,6 +32,7 @@
 #include "editor/SignatureCommand.h"
 #include "editor/SignatureStrokes.h"
 #include "platform/commctrl/CommCtrl.h"
+#include "platform/shell/FileDialogs.h"
 #include "platform/testing/UiScript.h"
 #include "platform/user/Menu.h"
 #include "resources/resource_ids.h"
@@ -350,6 +351,38 @@ TEST_F(DocumentView, LayoutStacksViewBarAndToolbar) {
   Command(IDM_TOOLBAR_BUTTON);
   EXPECT_EQ(editor->GetToolBar(), nullptr);
   EXPECT_EQ(CPreferences().GetDword(u"InvToolBar", 1), 0u);
+}
+
+// A name longer than the folder takes is refused in a box and the dialog stays, so the copy
+// is made under a shorter one with nothing lost; a file whose name is as long as the device
+// takes opens and saves in place.
+TEST_F(DocumentView, SaveAsRefusesANameTooLongAndLongNamedFilesSave) {
+  CSalesDocument& doc = OpenInvoice();
+  ChangeNotes();
+  UiScript ui;
+  for (size_t length : {120u, 250u}) {
+    ui.ExpectDialog(0, [length](DialogDriver& d) {
+      d.TypeInto(kFileDialogName, std::u16string(length, u'x'));
+      d.Ok();
+    });
+    ui.ExpectMessageBox(u"The name is too long for this folder. Enter a shorter name.", IDOK);
+  }
+  ui.ExpectDialog(0, [](DialogDriver& d) {
+    d.TypeInto(kFileDialogName, u"Copy");
+    d.Ok();
+  });
+  Command(IDM_EDITOR_SAVE_AS);
+  EXPECT_EQ(ui.Pending(), 0u);
+  EXPECT_EQ(doc.GetFileName().str(), u"Copy.QVN");
+  EXPECT_NE(FileText().find("changed"), std::string::npos);
+
+  // 250 bytes, the longest a name of this device may have but for a few.
+  const std::u16string longPath = m_folder.str() + std::u16string(246, u'L') + u".QVN";
+  std::filesystem::copy_file(Linux(path), Linux(longPath));
+  ASSERT_TRUE(doc.Open(longPath));
+  ChangeNotes();
+  ASSERT_TRUE(doc.Save());
+  EXPECT_NE(FileText().find("changed"), std::string::npos);
 }
 
 TEST_F(DocumentView, NewDocumentStopsWhenSaveAsIsCancelledAndZoomWraps) {

@@ -155,6 +155,24 @@ TEST_F(MainWindowDevices, OptionsThatCannotBeStoredSaySoAndKeepTheSheetOpen) {
   EXPECT_EQ(CPreferences().GetDword(u"InvoiceStyle", 0), 1u);
 }
 
+// Options while another program writes the settings say so and keep the sheet open with
+// nothing changed; once it lets go, ok stores them.
+TEST_F(MainWindowDevices, OptionsWhileAnotherProgramHoldsTheSettingsSaySoAndStoreOnceFree) {
+  Start(u"None");
+  UiScript ui;
+  ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
+    Type(d, COptionsSheet::kBarCodes, 0, u"Grabba");
+    slateway::testing::OkWhileTheSettingsAreHeld(d, LoadResText(IDS_SETTINGS_IN_USE));
+    EXPECT_EQ(Preference(u"ScannerMake"), u"None");
+    d.Ok();
+  });
+  SendMessageW(m_frame->GetHwnd(), kMsgOptions, 0, 0);
+  EXPECT_EQ(ui.Pending(), 0u);
+  m_program.End();
+  platform::ReloadRegistry();
+  EXPECT_EQ(Preference(u"ScannerMake"), u"Grabba");
+}
+
 // A new documents folder takes the open document along, also when the name order changes
 // in the same visit.
 TEST_F(MainWindowDevices, ANewDocumentsFolderTakesTheOpenDocumentAlongWithANameChange) {

@@ -68,13 +68,21 @@ TEST_F(FileDialogs, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_FALSE(GetSaveFileNameW(&m_ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 
+  // A name the file system (255 bytes) or the caller's buffer cannot take is refused in a
+  // box, and the dialog stays for a shorter one.
+  for (const std::u16string& name : {std::u16string(128, u'\u00e9'), std::u16string(242, u'n')}) {
+    ui.ExpectDialog(0, [name](DialogDriver& d) {
+      d.TypeInto(kFileDialogName, name);
+      d.Ok();
+    });
+    ui.ExpectMessageBox(u"The name is too long for this folder. Enter a shorter name.", IDOK);
+  }
   ui.ExpectDialog(0, [](DialogDriver& d) {
-    d.TypeInto(kFileDialogName, u"New");
+    d.TypeInto(kFileDialogName, std::u16string(241, u'n'));
     d.Ok();
   });
-  m_ofn.nMaxFile = 10;  // too small for the path
-  EXPECT_FALSE(GetSaveFileNameW(&m_ofn));
-  EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+  ASSERT_TRUE(GetSaveFileNameW(&m_ofn));
+  EXPECT_EQ(std::u16string(m_file).size(), MAX_PATH - 1u);
 }
 
 TEST_F(FileDialogs, SaveAsListsOnlyTheUsersFoldersAndTakesItsOkByPen) {

@@ -472,7 +472,7 @@ TEST_F(Registry, ALockHeldElsewhereFailsChangesPromptlyInsteadOfStallingThem) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   auto timed = [&](DWORD v) {
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SetDword(key, u"V", v), static_cast<LONG>(ERROR_CANTWRITE));
+    EXPECT_EQ(SetDword(key, u"V", v), static_cast<LONG>(ERROR_SHARING_VIOLATION));
     return std::chrono::steady_clock::now() - start;
   };
   const auto waited = timed(2);
