@@ -199,8 +199,13 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     if (kind == LineKind::kDiscount) {
       value = baseAmount * Figure(newPrice) * CDecimal(1, 2);
       if (value.Sign() > 0) value = -value;
-      if (baseTaxable) effect.tax = rateFactor * value;
       effect.addsTax = IsLineTaxable(line.taxable.view());
+      // A discount that bears no tax comes off after the tax: of a taxed base whose price
+      // includes the tax it takes only the share of the amount before tax, as it does when
+      // prices exclude tax, so switching the prices leaves the total where it was.
+      if (baseTaxable && includesTax && !effect.addsTax && (CDecimal(1, 0) + rateFactor).Sign() > 0)
+        value = value.DividedBy(CDecimal(1, 0) + rateFactor, 6);
+      if (baseTaxable) effect.tax = rateFactor * value;
     }
     effect.amount = value.Cents();
     out.quantity = CBstr(u"");
