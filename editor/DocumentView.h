@@ -119,6 +119,8 @@ class CDocumentView : public CDialogObject<CDocumentView> {
   bool SaveAs();
   void Memorize();
   void EditAttributes();
+  // Turns the prices that bear tax to include it (or not) as one step of the history.
+  void SwitchPricesIncludeTax(bool include);
   // The editor's commands by id (menus, menu bar, toolbar, bars); false for ids it has
   // no handling for.
   bool OnCommand(int id);
