@@ -446,16 +446,10 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
   }
 
   if (!keepZeroQuantities && GetBoolAttribute(u"REMOVEZEROQTY", false)) {
-    std::vector<CBstr> zeroLines;
-    CBstr type, quantity;
-    for (auto row = GetFirstLineRow(1, &type, &quantity); row;
-         row = GetNextLineRow(1, &type, &quantity)) {
-      if (quantity.view() == u"0" && type.view() != u"QVNLABEL" && row->GetKey()) zeroLines.emplace_back(row->GetKey());
-    }
-    // Only a removed current line stops being current; any other stays the editor's.
-    const bool hadCurrent = !GetCurrentLineKey().IsNull();
-    for (const CBstr& key : zeroLines) DeleteLineItem(key, nullptr, false, false);
-    if (hadCurrent && GetCurrentLineKey().IsNull()) SelectLineItem(CBstr());
+    // The editor removes them as a step of its history; whatever it could not remove
+    // (no history to take the step) goes here, so the file never keeps them.
+    if (m_zeroQuantitySweep) m_zeroQuantitySweep();
+    RemoveZeroQuantityLines();
   }
 
   // Only the file the document already stands in is replaced: any other file at its path
@@ -602,14 +596,38 @@ bool CSalesDocument::Void() {
   if (MessageBoxFromResource(GetOwner(), IDS_CONFIRM_VOID, kStyleYesNoWarning) != IDYES) return true;
   CXmlDocument& xml = GetXmlDocument();
   xml.SetRootAttribute(u"VOID", CBstr(u"YES"));
-  CBstr zero;
-  FormatCurrencyValue(0, zero, true);
+  // Zero written as a line's figure is read back as it is written: the amounts the
+  // recalculation shows then stay what any later one shows (a price of 0 shows its own text).
   CLineItemTexts values;
-  values.price = zero;
+  values.price = FormatNumberText(0, NumberDigits::TwoDigits);
   const LONG lines = xml.CountElements(u"LINEITEM");
   for (LONG i = 0; i < lines; ++i) xml.UpdateLineItemAt(i, values);
   RecalcTotals();
   SetModified(true);
+  return true;
+}
+
+bool CSalesDocument::RestoreContent(const CDocumentContent& target, const CDocumentContent& from) {
+  CXmlDocument& xml = GetXmlDocument();
+  const std::u16string text = MergeDocumentContent(xml, target, from);
+  if (text.empty() || !xml.LoadXmlText(text)) return false;
+  // What the document keeps beside its text is read again from it, as an opened file is.
+  CBstr termDays;
+  xml.GetRootAttribute(u"TERMDAYS", &termDays);
+  m_termDays = BstrToInt(termDays.view());
+  LoadCustomer();
+  xml.ReadCompany(GetCompany());
+  m_job = std::make_unique<CJobRecord>();
+  xml.ReadJob(GetJob());
+  CBstr taxName, taxRate, taxVendor;
+  GetTax(taxName, taxRate, taxVendor);
+  IDocumentLists* lists = GetDocumentLists();
+  m_priceLevelFactor = lists ? lists->GetLevelFactor(GetCustomer()->FieldView(kCustPriceLevel)) : 0;
+  ReadTotalsFromDocument();
+  if (!GetCurrentLineKey().IsNull() && !ReadLineItem(GetCurrentLineKey())) SelectLineItem(CBstr());
+  m_pageChanges.clear();
+  RebuildStylesheet();
+  MarkModified();
   return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include "core/WindowMessages.h"
 #include "datastore/LineItemRow.h"
+#include "document/DocumentContent.h"
 #include "document/DocumentServices.h"
 #include "document/JobRecord.h"
 #include "document/LineTotals.h"
@@ -177,6 +178,22 @@ class CSalesDocument {
   // of it: its tax code goes to the lines and its sales tax to the document only when the
   // edit changed them, so that a new address leaves the lines' own tax codes alone.
   void SetCustomer(const CCustomerRecord& customer, const CCustomerRecord* before = nullptr);
+  // The document's content now, in the parts a whole-document change is taken back by.
+  CDocumentContent TakeContent() const { return CDocumentContent::Of(*m_xml); }
+  // Puts back every part of the content in which `target` differs from `from` (the
+  // content a change left), keeps the others as they are now, and takes the customer,
+  // company, job, terms, tax and totals again from the result. The caller shows the page
+  // again. False when the merged text did not load (nothing changed then).
+  bool RestoreContent(const CDocumentContent& target, const CDocumentContent& from);
+
+  // Removes the lines of quantity "0" (labels aside) and the percentage lines taken of
+  // one of them: those are 0 as well, and would otherwise take the line above the removed
+  // one as their base. The figures stay as they were. True when any line went.
+  bool RemoveZeroQuantityLines();
+  // What a save that removes zero-quantity lines calls instead of removing them itself, so
+  // the removal can be a step of the editor's history (null: the save removes them).
+  void SetZeroQuantitySweep(std::function<void()> sweep) { m_zeroQuantitySweep = std::move(sweep); }
+
   // The company block from the record, and the stylesheet again.
   void SetCompany(const CCompanyInfo& company);
   // The document's customer record read again from the customer block.
@@ -506,4 +523,5 @@ class CSalesDocument {
   // does not write over what another program put there meanwhile.
   std::u16string m_stampPath;
   std::optional<std::array<DWORD, 6>> m_fileStamp;
+  std::function<void()> m_zeroQuantitySweep;
 };

@@ -141,8 +141,17 @@ CTotalsContext CSalesDocument::TotalsContext() {
 // read from; what a line shows is what it adds (rounded to cents once, half away from zero).
 // Whether prices include tax or not, a line's amount is its quantity times the price it
 // shows; a price switch turns each price that bears tax into the other kind.
-void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& before, const LineFigures* base,
+void CSalesDocument::WorkOutLine(const CLineItemTexts& typed, const CLineSums& before, const LineFigures* base,
                                  PriceSwitch prices, CLineItemTexts& out, CLineEffect& effect) {
+  // A voided document is worth nothing: a price typed into it afterwards counts as zero,
+  // as voiding made every price.
+  CLineItemTexts voided;
+  const bool isVoid = GetAttribute(u"VOID").view() == u"YES";
+  if (isVoid) {
+    voided = typed;
+    voided.price = LineFigure(0);
+  }
+  const CLineItemTexts& line = isVoid ? voided : typed;
   const LineKind kind = KindOf(line.type.view());
   const CDecimal& rateFactor = m_taxRate;
   // Prices that bear tax are turned up when the switch has just been put on, down when off.
@@ -204,8 +213,13 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     if (kind == LineKind::kDiscount) {
       value = baseAmount * Figure(newPrice) * CDecimal(1, 2);
       if (value.Sign() > 0) value = -value;
-      if (baseTaxable) effect.tax = rateFactor * value;
       effect.addsTax = IsLineTaxable(line.taxable.view());
+      // A discount that bears no tax comes off after the tax: of a taxed base whose price
+      // includes the tax it takes only the share of the amount before tax, as it does when
+      // prices exclude tax, so switching the prices leaves the total where it was.
+      if (baseTaxable && includesTax && !effect.addsTax && (CDecimal(1, 0) + rateFactor).Sign() > 0)
+        value = value.DividedBy(CDecimal(1, 0) + rateFactor, 6);
+      if (baseTaxable) effect.tax = rateFactor * value;
     }
     effect.amount = value.Cents();
     out.quantity = CBstr(u"");
@@ -240,6 +254,27 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& line, const CLineSums& be
     if (GetTypeFlag(kRowLineTotalOnScreen) && m_useSalesTax)
       out.taxAmount = LineFigure(includesTax ? TaxHeld(effect.tax) : effect.tax.Cents());
   }
+}
+
+bool CSalesDocument::RemoveZeroQuantityLines() {
+  std::vector<CBstr> keys;
+  bool baseRemoved = false;
+  CLineItemTexts line;
+  for (LONG i = 0; m_xml->ReadLineItemAt(i, &line, i > 0); ++i) {
+    if (line.key.IsEmpty()) continue;
+    const LineKind kind = KindOf(line.type.view());
+    if (IsAdjustment(kind)) {
+      if (baseRemoved && Contains(line.price.view(), u'%')) keys.push_back(line.key);
+      continue;
+    }
+    baseRemoved = kind != LineKind::kLabel && line.quantity.view() == u"0";
+    if (baseRemoved) keys.push_back(line.key);
+  }
+  // Only a removed current line stops being current; any other stays the editor's.
+  const bool hadCurrent = !GetCurrentLineKey().IsNull();
+  for (const CBstr& key : keys) DeleteLineItem(key, nullptr, false, false);
+  if (hadCurrent && GetCurrentLineKey().IsNull()) SelectLineItem(CBstr());
+  return !keys.empty();
 }
 
 CDecimal CSalesDocument::ConvertedPrice(const CDecimal& price, bool up) const {

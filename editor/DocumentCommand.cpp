@@ -32,3 +32,21 @@ void CRootAttributeSnapshot::Restore(CSalesDocument& document) const {
 
 void CDocumentCommand::Render(RenderMode mode) const { m_document.Render(mode); }
 void CDocumentCommand::ShowChanges(RenderMode mode) const { m_document.ShowChanges(mode); }
+
+bool CWholeDocumentCommand::Do(bool isRedo) {
+  if (isRedo) {
+    if (!Document().RestoreContent(m_after, m_before)) return false;
+  } else {
+    m_before = Document().TakeContent();
+    if (!m_change || !m_change(Document())) return false;
+    m_after = Document().TakeContent();
+  }
+  Render(RenderMode::KeepPosition);
+  return true;
+}
+
+bool CWholeDocumentCommand::Undo() {
+  if (!Document().RestoreContent(m_before, m_after)) return false;
+  Render(RenderMode::KeepPosition);
+  return true;
+}

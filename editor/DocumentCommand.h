@@ -4,11 +4,13 @@
 // attribute that was absent is absent again) whatever the setters also touched.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "document/DocumentContent.h"
 #include "document/DocumentServices.h"
 #include "document/EditCommand.h"
 #include "platform/base/Bstr.h"
@@ -51,4 +53,25 @@ class CDocumentCommand : public CEditCommand {
  private:
   CSalesDocument& m_document;
   bool m_undoable;
+};
+
+// A change of the document as a whole as one step of the history (void, a new customer,
+// prices that now include tax, the removal of zero-quantity lines): Undo puts back the
+// parts of the document the change made, Redo the parts as the change left them, and the
+// page is shown again either way.
+class CWholeDocumentCommand : public CDocumentCommand {
+ public:
+  // `change` makes the change; when it answers false (nothing changed) the command enters
+  // nothing in the history.
+  using Change = std::function<bool(CSalesDocument&)>;
+  CWholeDocumentCommand(CSalesDocument& document, LPCWSTR name, Change change)
+      : CDocumentCommand(document, name, true), m_change(std::move(change)) {}
+
+  bool Do(bool isRedo) override;
+  bool Undo() override;
+
+ private:
+  Change m_change;
+  CDocumentContent m_before;
+  CDocumentContent m_after;
 };

@@ -27,6 +27,7 @@
 #include "document/XmlDocument.h"
 #include "devices/InputDevice.h"
 #include "editor/DeviceInput.h"
+#include "editor/DocumentCommand.h"
 #include "editor/EditorDialogs.h"
 #include "editor/ItemListWnd.h"
 #include "platform/commctrl/CommCtrl.h"
@@ -92,6 +93,16 @@ void CDocumentView::OnInitDialog() {
   CPreferences preferences;
   int style = static_cast<int>(preferences.Get(pref::kInvoiceStyle));
   m_document = std::make_unique<CSalesDocument>(window, window, style, true, m_customSettings);
+  // A save's removal of zero-quantity lines is a step of the history the page shows before
+  // the file is written: an Undo after the save puts the lines back, and the edits before
+  // it stay undoable.
+  m_document->SetZeroQuantitySweep([this] {
+    RunDocumentCommand(std::make_unique<CWholeDocumentCommand>(*m_document, u"Remove Zero-Quantity Items",
+                                                               [](CSalesDocument& doc) {
+                                                                 return doc.RemoveZeroQuantityLines();
+                                                               }),
+                       false);
+  });
   if (preferences.Get(pref::kInvToolBar) != 0) PostMessageW(window, kMsgToggleToolBar, 1, 0);
 }
 
@@ -481,7 +492,6 @@ void CDocumentView::EditAttributes() {
   doc.SetBoolAttribute(u"TOBEPRINTED", dialog.toBePrinted);
   doc.SetBoolAttribute(u"TOBEEMAILED", dialog.toBeEmailed);
   doc.SetBoolAttribute(u"REMOVEZEROQTY", dialog.removeZeroQuantity);
-  doc.SetBoolAttribute(u"AMTINCTAX", dialog.amountIncludesTax);
   {
     platform::CRegistryBatch batch;
     CPreferences preferences;
@@ -489,11 +499,19 @@ void CDocumentView::EditAttributes() {
     preferences.Set(pref::kToBeEMailed, dialog.toBeEmailed);
     preferences.Set(pref::kRemoveZeroQtyItems, dialog.removeZeroQuantity);
   }
-  if (dialog.amountIncludesTax != includesTax) {
-    doc.RecalcTotals(dialog.amountIncludesTax ? CSalesDocument::PriceSwitch::NowIncludeTax
-                                              : CSalesDocument::PriceSwitch::NowExcludeTax);
-    doc.Render(RenderMode::KeepPosition);
-  }
+  if (dialog.amountIncludesTax != includesTax) SwitchPricesIncludeTax(dialog.amountIncludesTax);
+}
+
+void CDocumentView::SwitchPricesIncludeTax(bool include) {
+  // The prices turn with the switch: one step of the history, so an Undo after it gives
+  // back the prices as they were and not the converted ones.
+  auto change = [include](CSalesDocument& doc) {
+    if (doc.GetBoolAttribute(u"AMTINCTAX", false) == include) return false;
+    doc.SetBoolAttribute(u"AMTINCTAX", include);
+    doc.RecalcTotals(include ? CSalesDocument::PriceSwitch::NowIncludeTax : CSalesDocument::PriceSwitch::NowExcludeTax);
+    return true;
+  };
+  RunDocumentCommand(std::make_unique<CWholeDocumentCommand>(*m_document, u"Amounts Include Tax", change), false);
 }
 
 void CDocumentView::Shutdown() {

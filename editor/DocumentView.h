@@ -124,6 +124,8 @@ class CDocumentView : public CDialogObject<CDocumentView> {
   // by its name among its type); none without the item.
   std::optional<CBstr> ItemPrice(const CLineItemTexts& line) const;
   void EditAttributes();
+  // Turns the prices that bear tax to include it (or not) as one step of the history.
+  void SwitchPricesIncludeTax(bool include);
   // The editor's commands by id (menus, menu bar, toolbar, bars); false for ids it has
   // no handling for.
   bool OnCommand(int id);

@@ -284,7 +284,14 @@ bool CDocumentView::OnCommand(int id) {
       Memorize();
       return true;
     case IDM_EDITOR_VOID:
-      if (doc.Void()) doc.Render(RenderMode::KeepPosition);
+      // One step of the history: an Undo after it gives back the prices it zeroed.
+      RunDocumentCommand(std::make_unique<CWholeDocumentCommand>(doc, u"Void",
+                                                                 [](CSalesDocument& d) {
+                                                                   const bool was = d.GetStatusFlags() & kStatusVoid;
+                                                                   d.Void();
+                                                                   return !was && (d.GetStatusFlags() & kStatusVoid);
+                                                                 }),
+                         false);
       return true;
     case IDM_EDITOR_TOGGLE_PAID:
       doc.TogglePaid();

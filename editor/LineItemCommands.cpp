@@ -1,5 +1,7 @@
 #include "editor/LineItemCommands.h"
 
+#include <array>
+
 #include "core/MessageBoxes.h"
 #include "core/Preferences.h"
 #include "core/TextHelpers.h"
@@ -10,6 +12,7 @@
 #include "datastore/ItemStore.h"
 #include "document/SalesDocument.h"
 #include "platform/user/Window.h"
+#include "platform/xml/XmlDom.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ constexpr char16_t kInventoryPart[] = u"Inventory Part";
 constexpr int kLineFieldDescription = 6;
 constexpr int kLineFieldCategory = 5;
 constexpr int kLineFieldItemId = 0;
+constexpr int kLineFieldAccount = 16;
+constexpr int kLineFieldVendor = 17;
 
 int LineQuantity(const CDbRecord& line) { return static_cast<int>(ParseNumberText(line.FieldView(kLineFieldQuantity))); }
 
@@ -34,6 +39,27 @@ bool PutBackLine(CSalesDocument& document, CDbRecord& line, const CBstr& nextKey
   const bool added = document.AddLineItem(line, false, sound, recalc);
   document.SetCurrentLineKey(current);
   return added;
+}
+
+// ACCOUNT and VENDOR of the line with the key, which a line's record is not read with: a
+// line put back after its delete keeps them.
+std::array<CBstr, 2> AccountAndVendor(CSalesDocument& document, const CBstr& key) {
+  std::array<CBstr, 2> texts;
+  CXmlDomNodeList lines;
+  if (document.GetXmlDocument().GetDataDocument()->getElementsByTagName(u"LINEITEM", &lines) != S_OK) return texts;
+  CXmlDomNode line;
+  while (lines.nextNode(&line) == S_OK) {
+    CBstr id;
+    line.getAttribute(u"ID", &id);
+    if (id.view() != key.view()) continue;
+    const char16_t* names[] = {u"ACCOUNT", u"VENDOR"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+      CXmlDomNode child;
+      if (line.selectSingleNode(names[i], &child) == S_OK) child.get_text(&texts[i]);
+    }
+    break;
+  }
+  return texts;
 }
 
 // Removes the line of the record and keeps the key of the line that followed it.
@@ -275,8 +301,11 @@ CDeleteLineItemCommand::~CDeleteLineItemCommand() = default;
 
 bool CDeleteLineItemCommand::Do(bool) {
   CWaitCursorScope wait;
+  const std::array<CBstr, 2> accountAndVendor = AccountAndVendor(Document(), m_key);
   std::unique_ptr<CDbRecord> removed = Document().DeleteLineItem(m_key, &m_nextKey, m_keepAsCurrent, true);
   if (!removed) return false;
+  removed->SetField(kLineFieldAccount, accountAndVendor[0]);
+  removed->SetField(kLineFieldVendor, accountAndVendor[1]);
   m_removed = std::move(removed);
   ShowChanges(RenderMode::KeepPosition);
   return true;

@@ -500,6 +500,51 @@ TEST_F(SalesTotals, TheTaxInclusiveSwitchMultipliesOutAndComesBackToThePrices) {
   EXPECT_EQ(LineAt(*doc, 0).taxAmount.str(), u"1.00");
 }
 
+// Switching the prices to include tax moves the total by the rounding of the converted
+// prices at most: a discount of taxed lines carries its share of the tax as they do. A
+// taxed discount is taken of the prices with tax and its tax is backed out with theirs; an
+// untaxed one comes off after the tax, of the amount before it.
+TEST_F(SalesTotals, DiscountsKeepTheTotalWhenThePricesSwitchToIncludeTax) {
+  struct Case {
+    const char* name;
+    std::vector<LineSpec> lines;
+    const char16_t* rate;
+    const char16_t* discountShown;  // the discount line's total with prices that include tax
+  };
+  const Case cases[] = {
+      {"untaxed percentage of a taxed item", {{u"Service", u"1", u"64.00", u"Tax"}, {u"Discount", u"", u"10%", u"Non"}},
+       u"2.5%", u"(6.40)"},
+      {"taxed percentage of a taxed item", {{u"Service", u"1", u"64.00", u"Tax"}, {u"Discount", u"", u"10%", u"Tax"}},
+       u"2.5%", u"(6.56)"},
+      {"percentage of an untaxed item", {{u"Service", u"1", u"64.00", u"Non"}, {u"Discount", u"", u"10%", u"Tax"}},
+       u"10%", u"(6.40)"},
+      {"untaxed percentage among other lines",
+       {{u"Service", u"2", u"40.00", u"Non"}, {u"Inventory Part", u"3", u"21.33", u"Tax"},
+        {u"Discount", u"", u"10%", u"Non"}, {u"Service", u"1", u"19.99", u"Tax"}},
+       u"8.25%", u"(6.40)"},
+      {"untaxed fixed discount", {{u"Service", u"2", u"32.00", u"Tax"}, {u"Discount", u"", u"5", u"Non"}}, u"10%",
+       u"(5.00)"},
+      {"taxed fixed discount", {{u"Service", u"2", u"32.00", u"Tax"}, {u"Discount", u"", u"5", u"Tax"}}, u"10%",
+       u"(5.50)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = NewDocument(kDocInvoice, c.rate);
+    AddLines(*doc, c.lines);
+    doc->RecalcTotals();
+    const std::u16string without = doc->GetTotalText().str();
+    LONG discount = 0;
+    while (LineAt(*doc, discount).type.view() != u"Discount") ++discount;
+    doc->SetBoolAttribute(u"AMTINCTAX", true);
+    doc->RecalcTotals(CSalesDocument::PriceSwitch::NowIncludeTax);
+    EXPECT_EQ(LineAt(*doc, discount).total.str(), c.discountShown);
+    EXPECT_NEAR(ParseNumberText(doc->GetTotalText().view()), ParseNumberText(without), 0.011);
+    doc->SetBoolAttribute(u"AMTINCTAX", false);
+    doc->RecalcTotals(CSalesDocument::PriceSwitch::NowExcludeTax);
+    EXPECT_EQ(doc->GetTotalText().str(), without) << "and back";
+  }
+}
+
 TEST_F(SalesTotals, TheTaxSwitchTurnsThePriceOfALineWithoutAmount) {
   auto doc = NewDocument();
   doc->GetCustomSettings().SetFlag(0, kRowLineTotalOnScreen, 0);

@@ -21,6 +21,9 @@
 #   still SHOT                 the window still for a moment; kept as SHOT
 #   written GEOMETRY SHOT      1 when the area of a kept shot has anything dark in it, else 0
 #   menu_top SHOT              the top frame line of the menu opened upward from the bar
+#   hold_until_still X Y GEOMETRY   the pen held on (x, y) until the area stops changing
+#   edit_menu SHOT             the editor's Edit menu opened
+#   add_each_form N SHOT       "Add" tapped on each of N item forms, the editor shown again
 failed=0
 
 # Every wait below is for the event itself (a window, a changed frame, a file, a process
@@ -196,4 +199,34 @@ written() {
 menu_top() {
   convert "$out/$name-$1.png" -crop "1x584+$(($X + 3))+$Y" +repage txt:- |
     awk -F'[,: ]+' '/#000000/ { top = $2 } END { print top }'
+}
+
+# Holds the pen on (x, y) until the area "WxH+X+Y" stops changing: a menu's arrow held
+# scrolls it row by row to its end.
+hold_until_still() {
+  local before now
+  now=$(area "$3" still)
+  xdotool mousemove --window "$win" "$1" "$2" mousedown 1
+  for _ in $(seq 40); do
+    sleep 0.4
+    before=$now
+    now=$(area "$3" still)
+    [ "$now" = "$before" ] && break
+  done
+  xdotool mouseup 1
+}
+
+# Opens the editor's Edit menu (its rows are 40 pixels apart in both windows).
+edit_menu() { tap 50 612; expect 1 300 "$1" 0,0,0; }
+
+# Taps "Add" on each of the N item forms that follow a choice of several items: each tap
+# brings the next item's form, the last one the editor again.
+add_each_form() {
+  local heading
+  for _ in $(seq "$1"); do
+    heading=$(area "300x36+8+56" heading)
+    tap 118 404
+    area_other_than "300x36+8+56" heading "$heading" >/dev/null
+  done
+  expect 336 612 "$2" 0,0,0
 }

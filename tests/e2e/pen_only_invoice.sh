@@ -16,20 +16,6 @@ read_args program installer out -- "$@"
 name=$shape-pen
 start_on_new_device
 
-# Holds the pen on (x, y) until the area "WxH+X+Y" stops changing: a menu's arrow held
-# scrolls it row by row to its end.
-hold_until_still() {
-  local before now
-  now=$(area "$3" still)
-  xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  for _ in $(seq 40); do
-    sleep 0.4
-    before=$now
-    now=$(area "$3" still)
-    [ "$now" = "$before" ] && break
-  done
-  xdotool mouseup 1
-}
 # Taps (x, y) until the area stops changing (at most $4 taps): a page scrolled to its end.
 tap_until_still() {
   local before now
@@ -61,8 +47,6 @@ total_rule() {
       }
     }'
 }
-# Opens the editor's Edit menu (its rows are 40 pixels apart in both windows).
-edit_menu() { tap 50 612; expect 1 300 "$1" 0,0,0; }   # the menu's left frame
 
 expect 445 192 register 255,255,255
 step 50 612 new-menu                     # "New"
@@ -94,12 +78,7 @@ expect 300 428 first-form 128,128,128    # the line along the panel's top
 tap 444 540                              # backspace clears the chosen quantity
 tap 120 442                              # "3" typed on the panel's keys
 import -window root "$out/$name-typed.png"
-for n in 1 2 3; do
-  heading=$(area "300x36+8+56" heading)
-  tap 118 404                            # "Add": the next item's form, or the editor after the last
-  area_other_than "300x36+8+56" heading "$heading" >/dev/null
-done
-expect 336 612 three-items 0,0,0
+add_each_form 3 three-items                # "Add" on each item form, the editor after the last
 
 tap 247 612                              # the toolbar shown: the page grows shorter
 expect 28 563 toolbar 0,0,0

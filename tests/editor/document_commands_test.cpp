@@ -469,11 +469,11 @@ class CustomerCommands : public DocumentCommands {
 
 TEST_F(CustomerCommands, SelectingACustomerAndUndoingBringsTheOldBlocksBack) {
   ASSERT_TRUE(Run(std::make_unique<CSelectCustomerCommand>(*doc, Customer(u"Acme", u"Net 30"))));
-  const std::u16string acme = Xml();
+  const CDocumentContent acme = doc->TakeContent();
   ASSERT_TRUE(Run(std::make_unique<CSelectCustomerCommand>(*doc, Customer(u"Birch", u""))));
   EXPECT_NE(Xml().find(u"Birch Dock"), std::u16string::npos);
   ASSERT_TRUE(history.Undo());
-  EXPECT_EQ(Xml(), acme) << "customer, ship-to, terms and due date as they were";
+  EXPECT_TRUE(doc->TakeContent() == acme) << "customer, ship-to, terms and due date as they were";
   EXPECT_EQ(doc->GetTerms().str(), u"Net 30");
   ASSERT_TRUE(history.Redo());
   EXPECT_NE(Xml().find(u"Birch Dock"), std::u16string::npos);
@@ -506,11 +506,11 @@ TEST_F(CustomerCommands, WithContactsUndoGivesTheWholeCustomerBlockBack) {
   contact.SetField(kCustFullName, u"Lee, Ann");
   contact.SetField(kCustBillToAddr1, u"9 Pier Road");
   doc->SetCustomer(contact);
-  const std::u16string before = Xml();
+  const CDocumentContent before = doc->TakeContent();
   ASSERT_TRUE(Run(std::make_unique<CSelectCustomerCommand>(*doc, Customer(u"Birch", u""))));
   ASSERT_TRUE(history.Undo());
   CPreferences().SetUseOutlook(false);
-  EXPECT_EQ(Xml(), before) << "the address a contact copy would drop is back";
+  EXPECT_TRUE(doc->TakeContent() == before) << "the address a contact copy would drop is back";
 }
 
 TEST_F(CustomerCommands, EditCustomerTakesTheStoredFieldsAndWritesTheResult) {

@@ -1,0 +1,60 @@
+#!/bin/bash
+# Void taken back with the pen alone on a new device: New > Invoice for Hallett, Owen, three
+# services added from the item lists, the last line tapped (its form cancelled) and removed
+# by Edit > Delete Line Item, Edit > Void Invoice answered Yes, then Edit > Undo and the
+# editor left by "ok". The Undo takes back the void whole: the saved file must hold the two
+# lines left at their prices, with their total, and no void mark.
+# Usage: pen_only_void_undo.sh Slateway slateway-install outdir [--hires]
+set -u
+source "$(dirname "$0")/display_common.sh"
+read_args program installer out -- "$@"
+name=$shape-void-undo
+start_on_new_device
+
+expect 445 192 register 255,255,255
+step 50 612 new-menu                     # "New"
+tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
+expect 336 612 new-invoice 0,0,0
+tap 50 200                               # "Bill To:" opens the customer list
+expect 402 80 customer-list 0,0,156
+tap 100 297                              # Hallett, Owen
+expect 400 297 customer-chosen 0,0,128
+tap 452 80                               # the list's OK
+expect 336 612 billed 0,0,0
+
+edit_menu edit-menu
+tap 100 447                              # "Add Line Item..."
+expect 150 116 item-lists 0,0,128
+tap 57 449                               # the "Service" folder opens
+expect 116 557 services 0,0,0
+tap 127 485; tap 127 521; tap 127 557    # Consulting, Installation and Lawn Care checked
+still checked
+tap 452 80                               # accepted: one form per item
+expect 300 428 first-form 128,128,128
+add_each_form 3 three-items                # "Add" on each item form, the editor after the last
+
+step 100 353 line-form                   # Lawn Care's description: its form, the line current
+tap 402 80                               # the form cancelled
+expect 336 612 line-chosen 0,0,0
+edit_menu edit-menu-delete
+tap 100 397                              # "Delete Line Item"
+still deleted
+edit_menu edit-menu-void
+hold_until_still 205 573 "400x480+4+60"  # the menu's down arrow until its last rows show
+step 100 501 void-question               # "Void Invoice", above "Mark as Paid"
+tap 171 387                              # "Yes"
+still voided
+edit_menu edit-menu-undo
+tap 100 147                              # "Undo Void"
+still undone
+tap 440 26                               # "ok" leaves the editor, saving the invoice
+expect 336 612 register-again 192,192,192
+
+saved="$SLATEWAY_DEVICE_ROOT/My Documents/Invoice102.QVN"
+check() { if grep -q "$1" "$saved" 2>/dev/null; then echo "ok: the invoice holds $2"; else fail "the invoice lacks $2"; fi; }
+check '<TOTALS><SUBTOTAL>\$150.00</SUBTOTAL><TAX>\$3.75</TAX><TOTAL>\$153.75</TOTAL>' "the two lines' figures"
+check '<PRICE>85.00</PRICE>.*<PRICE>65.00</PRICE>' "the prices the void had zeroed"
+if grep -q 'VOID="YES"' "$saved"; then fail "the invoice is still marked void"; else echo "ok: no void mark"; fi
+if grep -q 'Lawn Care' "$saved"; then fail "the deleted line came back"; else echo "ok: the deleted line stays deleted"; fi
+end_program $pid Slateway
+exit $failed
