@@ -240,6 +240,11 @@ bool FileExists(std::u16string_view path) {
   return file.IsValid();
 }
 
+bool NameInUse(std::u16string_view path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(platform::MapDevicePath(path), ec));
+}
+
 BOOL DeleteFileInFolder(std::u16string_view folder, std::u16string_view name) {
   return DeleteFileW(JoinPath(folder, name).c_str());
 }

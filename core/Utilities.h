@@ -83,6 +83,9 @@ std::u16string TrimWhitespace(std::u16string_view text);
 
 // True when the file opens for reading (shared read).
 bool FileExists(std::u16string_view path);
+// True when anything at all goes by that name: a file, a folder, a pipe, a link (also one
+// that leads nowhere). Such a name cannot be taken for a new file.
+bool NameInUse(std::u16string_view path);
 BOOL DeleteFileInFolder(std::u16string_view folder, std::u16string_view name);
 // Moves folder\source onto folder\target in one step, replacing the target.
 BOOL ReplaceFileInFolder(std::u16string_view folder, std::u16string_view source,

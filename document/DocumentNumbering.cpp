@@ -156,12 +156,13 @@ bool IsNumberInDocumentFolder(HWND /*owner*/, std::u16string_view number, int do
 
 namespace {
 
-// Whether the file the number would be kept in is there already, in any letter case (two
-// numbers may share one: "A1" and "a1", "x/y" and "x_y").
+// Whether the name the number would be kept under is in use already, in any letter case
+// (two numbers may share one: "A1" and "a1", "x/y" and "x_y"), by a file or by anything
+// else no document could be written over: a folder, a pipe, a link.
 bool NumberFileExists(std::u16string_view number, int documentType) {
   CBstr path;
   MakeDocumentFileName(number, path, documentType);
-  return FileExists(path.view());
+  return NameInUse(path.view());
 }
 
 }  // namespace

@@ -81,32 +81,28 @@ CDecimal CSalesDocument::GetBalanceAmount() {
   return ReadLineFigure(text.view()).Cents();
 }
 
-void CSalesDocument::RememberFileState() {
-  m_previousAmount = GetBalanceAmount();
-  m_previousKind = m_docType;
-  m_previousCustomer = CBstr();
-  GetXmlDocument().GetCustomerFullName(&m_previousCustomer);
+void CSalesDocument::RememberFileState(const CBalanceShare* saved) {
+  m_overwrittenShares.clear();
+  m_fileShare.reset();
   m_stampPath = GetFilePath().str();
   m_fileStamp = ReadFileStamp(m_stampPath);
+  // Only a file that is there holds a part: a template opens under a path of its own.
+  if (m_fileStamp) m_fileShare = saved ? *saved : ReadBalanceShare(GetXmlDocument(), m_stampPath);
+  // The figure lives in the file only: the document in memory is what the user edits.
+  GetXmlDocument().RemoveRootAttribute(kBalanceShareAttribute);
 }
 
-void CSalesDocument::RememberReplacedFile(std::u16string_view path) {
-  // An unreadable file and a template owe nothing: there is nothing to take back.
-  m_previousAmount = CDecimal();
-  m_previousKind = kDocMemorized;
-  m_previousCustomer = CBstr();
-  CXmlDocument replaced(nullptr);
-  CBstr error, amount;
-  if (!replaced.LoadFile(path, &error)) return;
-  const int kind = ReadDocumentType(replaced, false);
-  if (kind == kDocMemorized) return;
-  if (kind == kDocPayment)
-    replaced.GetRootAttribute(u"PAYAMOUNT", &amount);
-  else
-    replaced.ReadTotal(&amount);
-  m_previousAmount = ReadLineFigure(amount.view()).Cents();
-  m_previousKind = kind;
-  replaced.GetCustomerFullName(&m_previousCustomer);
+std::vector<CBalanceShare> CSalesDocument::GetReplacedShares() const {
+  std::vector<CBalanceShare> shares;
+  if (m_fileShare) shares.push_back(*m_fileShare);
+  shares.insert(shares.end(), m_overwrittenShares.begin(), m_overwrittenShares.end());
+  return shares;
+}
+
+void CSalesDocument::WillOverwriteFile(std::u16string_view path) {
+  if (IsSameDevicePath(path, m_stampPath)) return;
+  // An unreadable file owes nothing: there is nothing to take back.
+  if (auto share = ReadBalanceShareOfFile(path)) m_overwrittenShares.push_back(std::move(*share));
 }
 
 void CSalesDocument::WriteCompanyBlock() {
@@ -169,6 +165,11 @@ void CSalesDocument::InitNew(int styleCode, int type) {
   // A file left by an opened document that was never saved is no business of this one,
   // even when the new document draws the same number.
   m_pendingRemoval.reset();
+  // A new document holds no part of any balance until it is saved, and stands in no file.
+  m_fileShare.reset();
+  m_overwrittenShares.clear();
+  m_stampPath.clear();
+  m_fileStamp.reset();
   // Line changes not yet shown belong to the document shown before.
   m_pageChanges.clear();
   CXmlDocument& xml = GetXmlDocument();
@@ -426,7 +427,8 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
   HWND owner = GetOwner();
   CWaitCursorScope wait;
   bool existed = FileExists(GetFilePath().view());
-  if (IsNewDocument() && existed) {
+  // A new document takes no name already in use, whatever goes by it.
+  if (IsNewDocument() && (existed || NameInUse(GetFilePath().view()))) {
     if (!TakeFreeNumber(wait)) return false;
     existed = false;
   }
@@ -452,6 +454,9 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
     RemoveZeroQuantityLines();
   }
 
+  // The file says what it adds to its customer's balance, so that whatever replaces or
+  // removes it later takes back exactly that.
+  RecordBalanceShare(xml, GetBalanceAmount(), m_fileShare ? &*m_fileShare : nullptr);
   // Only the file the document already stands in is replaced: any other file at its path
   // is another document's, even one that appeared after the check above.
   bool written = existed ? xml.SaveFile(GetFilePath().view()) : xml.SaveNewFile(GetFilePath().view());
@@ -459,6 +464,8 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
     if (!TakeFreeNumber(wait)) return false;
     written = xml.SaveNewFile(GetFilePath().view());
   }
+  m_savedShare = ReadBalanceShare(xml, GetFilePath().view());
+  xml.RemoveRootAttribute(kBalanceShareAttribute);
   if (!written) {
     wait.End();
     ShowWarningResText(owner, IDS_FILE_NOT_WRITTEN, GetFilePath().c_str());
@@ -473,7 +480,7 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
   wait.End();
   NotifyOwner(existed ? kMsgDocumentSaved : kMsgDocumentAdded, 0);
   // The owner has moved the balances to the saved figures: the next save starts from them.
-  RememberFileState();
+  RememberFileState(&m_savedShare);
   return true;
 }
 
@@ -483,22 +490,23 @@ bool CSalesDocument::SaveAs(std::u16string_view path, int type) {
     // amount counted twice in the customer's balance.
     const std::u16string ownPath = GetFilePath().str();
     const bool wasNew = IsNewDocument();
-    const CDecimal ownAmount = m_previousAmount;
-    const int ownKind = m_previousKind;
-    const CBstr ownCustomer = m_previousCustomer;
-    // Another document's file that is replaced takes its own figure out of the balances,
-    // not the figure of the file this document came from.
-    const bool replacing = !IsSameDevicePath(path, ownPath) && FileExists(path);
-    if (replacing) RememberReplacedFile(path);
+    const auto ownShare = m_fileShare;
+    const auto ownOverwritten = m_overwrittenShares;
+    // The copy is a document of its own: the file it came from keeps its part. Another
+    // document's file that is replaced takes its own part out of the balances.
+    if (!IsSameDevicePath(path, m_stampPath)) {
+      m_fileShare.reset();
+      m_overwrittenShares.clear();
+      if (FileExists(path)) WillOverwriteFile(path);
+    }
     SetFilePath(path);
     // The user chose this file: one that exists is replaced, not a reason to renumber.
     m_newDocument = 0;
     if (Save(false)) return true;
     SetFilePath(ownPath);
     m_newDocument = wasNew ? 1 : 0;
-    m_previousAmount = ownAmount;
-    m_previousKind = ownKind;
-    m_previousCustomer = ownCustomer;
+    m_fileShare = ownShare;
+    m_overwrittenShares = ownOverwritten;
     return false;
   }
   return Memorize(path, {});
@@ -566,6 +574,8 @@ bool CSalesDocument::ConvertToInvoice() {
     xml.SetRootAttribute(u"ID", number);
     // The invoice is a file of its own: the estimate or sales order stays as it was.
     SetFilePath(path.str());
+    m_fileShare.reset();
+    m_overwrittenShares.clear();
     m_newDocument = 1;
     m_numberFromCounter = 1;
     written = xml.SetRootAttribute(u"DOCTYPE", CBstr(u"INVOICE"));

@@ -23,6 +23,7 @@
 
 #include "core/WindowMessages.h"
 #include "datastore/LineItemRow.h"
+#include "document/BalanceShare.h"
 #include "document/DocumentContent.h"
 #include "document/DocumentServices.h"
 #include "document/JobRecord.h"
@@ -232,14 +233,18 @@ class CSalesDocument {
   // What the document weighs on its customer's balance, to the cent: a payment's
   // PAYAMOUNT, else the document total.
   CDecimal GetBalanceAmount();
-  // The amount, kind and customer's full name as the file the next save replaces holds
-  // them: taken when the file is opened and again after every save of the document (a
-  // template memorized from it aside), and from the other file that Save As is to replace;
-  // 0 and empty for a document never saved. A save over the file moves balances by the
-  // difference from these.
-  const CDecimal& GetPreviousAmount() const { return m_previousAmount; }
-  int GetPreviousKind() const { return m_previousKind; }
-  const CBstr& GetPreviousCustomer() const { return m_previousCustomer; }
+  // What the file the document stands in (opened from or last saved to) holds in its
+  // customer's balance; none for a document never saved and for a copy about to be made.
+  const std::optional<CBalanceShare>& GetFileShare() const { return m_fileShare; }
+  // What the next save takes back: the document's own file's part and that of any other
+  // document's file it writes over. A save moves the balances from these to the part it
+  // records (GetSavedShare).
+  std::vector<CBalanceShare> GetReplacedShares() const;
+  // The part the document's file holds as it was just saved.
+  const CBalanceShare& GetSavedShare() const { return m_savedShare; }
+  // The next save writes over another document's file at `path` (the user chose its
+  // number or its name): what that file added is taken back with it.
+  void WillOverwriteFile(std::u16string_view path);
   int GetTermDays() const { return m_termDays; }
   HWND GetOwner() const { return m_owner; }
   HWND GetParent() const { return m_parent; }
@@ -468,9 +473,9 @@ class CSalesDocument {
   bool ShowChangesInPlace();
   void NotePageChange(PageChange change, std::u16string key);
   void PlayAddItemSound();
-  void RememberFileState();
-  // The figures of another document's file at `path` that a save is about to replace.
-  void RememberReplacedFile(std::u16string_view path);
+  // The file the document stands in now, and its part in the balances: `saved` when the
+  // save just wrote it, else as the file (loaded into the document) holds it.
+  void RememberFileState(const CBalanceShare* saved = nullptr);
 
   double m_priceLevelFactor = 0;
   BYTE m_takeCustomerTax = 1;
@@ -516,9 +521,9 @@ class CSalesDocument {
   double m_cachedTotal = 0;
   int m_version = 0;
   std::optional<PendingRemoval> m_pendingRemoval;
-  CDecimal m_previousAmount;
-  int m_previousKind = kDocInvoice;
-  CBstr m_previousCustomer;
+  std::optional<CBalanceShare> m_fileShare;
+  std::vector<CBalanceShare> m_overwrittenShares;
+  CBalanceShare m_savedShare;  // as the last save wrote it
   // The file as it stood when opened or last saved (its path, times and size), so a save
   // does not write over what another program put there meanwhile.
   std::u16string m_stampPath;

@@ -2,6 +2,7 @@
 
 #include "core/CustomSettings.h"
 #include "core/TextHelpers.h"
+#include "core/Utilities.h"
 #include "core/WaitCursor.h"
 #include "document/DocumentNumbering.h"
 #include "document/SalesDocument.h"
@@ -232,7 +233,7 @@ bool CChangeNumberCommand::Do(bool) {
   CWaitCursorScope wait;
   CBstr newPath;
   MakeDocumentFileName(m_newNumber.view(), newPath, m_documentType);
-  if (GetFileAttributesW(newPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (NameInUse(newPath.view())) {
     wait.End();
     const int answer = MessageBoxW(nullptr,
                                    u"A file already exists with this number.  This may cause you to lose an existing "
@@ -249,7 +250,11 @@ bool CChangeNumberCommand::Do(bool) {
                        GetFileAttributesW(m_presentFile.c_str()) != INVALID_FILE_ATTRIBUTES;
   const bool sameFile = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, m_presentFile.c_str(), -1,
                                        newPath.c_str(), -1) == CSTR_EQUAL;
-  if (hadFile && !sameFile && document.Save()) DeleteFileW(m_presentFile.c_str());
+  if (hadFile && !sameFile) {
+    // A file at the new number that the user chose to replace gives back what it held.
+    document.WillOverwriteFile(newPath.view());
+    if (document.Save()) DeleteFileW(m_presentFile.c_str());
+  }
   Render(RenderMode::KeepPosition);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "core/WaitCursor.h"
 #include "devices/DocumentMail.h"
+#include "editor/DocumentView.h"
 #include "document/DocumentNumbering.h"
 #include "document/DocumentStylesheet.h"
 #include "document/SalesDocument.h"
@@ -68,7 +69,6 @@ bool CMainFrame::DeleteRowDocument(int row) {
   if (!ConfirmDelete(kind, m_hwnd, DeleteSubject(kind, record->number, record->name))) return false;
   std::u16string path, name;
   if (!GetRowPaths(row, path, name)) return false;
-  CDecimal amount;
   std::unique_ptr<CSalesDocument> document;
   {
     CWaitCursorScope wait;
@@ -80,17 +80,29 @@ bool CMainFrame::DeleteRowDocument(int row) {
     MessageBoxFromResource(m_hwnd, IDS_SIGNED_NOT_DELETED, kStyleInformation);
     return false;
   }
-  if (document) amount = document->GetBalanceAmount();
   // The file goes first; the row and the balance follow only once it is gone, so a
   // failed delete leaves everything as it was. Only a deleted document is erased for good.
   const bool deleted = IsDeletedPath(path);
   if (!RemoveDocumentFile(path, deleted)) return false;
-  // A memorized template and a document already in the deleted folder owe nothing.
-  if (document && kind != 6 && !deleted)
-    UpdateCustomerBalance(*document, amount, !LowersBalance(kind));
+  // What the file held is taken back; a template and a document already in the deleted
+  // folder hold nothing.
+  if (document && kind != kDocMemorized && document->GetFileShare())
+    MoveBalanceShares({*document->GetFileShare()}, nullptr);
   m_register->DeleteRow(row);
+  ForgetEditorDocumentAt(path);
   CreateMenuBar();
   return true;
+}
+
+void CMainFrame::ForgetEditorDocumentAt(const std::u16string& path) {
+  if (!m_editor) return;
+  CSalesDocument& document = m_editor->GetDocument();
+  if (document.GetFilePath().IsEmpty() || !IsSameDevicePath(document.GetFilePath().view(), path)) return;
+  // The editor's copy of a deleted document is let go with its history: nothing of it is
+  // left to show again or to write back.
+  ShowWindow(m_editor->GetWindow(), SW_HIDE);
+  document.InitNew(static_cast<int>(CPreferences().Get(pref::kInvoiceStyle)), document.GetDocType());
+  m_documentHistory.Clear();
 }
 
 bool CMainFrame::RemoveDocumentFile(const std::u16string& path, bool forGood) {
@@ -183,8 +195,8 @@ LRESULT CMainFrame::OnDocumentAdded(CSalesDocument* document) {
   const std::u16string path(document->GetFilePath().view());
   const bool isTemplate = IsMemorizedPath(path);
   const int kind = isTemplate ? 6 : document->GetDocType();
-  // A template is no sale, and a copy put into the deleted folder is taken back already.
-  if (CountsInBalance(path)) UpdateCustomerBalance(*document, document->GetBalanceAmount(), LowersBalance(kind));
+  // A template records nothing, and a copy put into the deleted folder counts nothing.
+  MoveBalancesOfSave(*document);
   CRegisterRow row;
   if (!ReadSavedRow(*document, kind, m_showKind == kShowAllDocuments || m_showKind == kShowInProgress, row)) return 1;
   m_register->AddRow(row.name, row.amount, row.complete, row.wireless, row.fileName, row.date, row.number, row.type,

@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Bstr.h"
 #include "platform/platform.h"
 
+struct CBalanceShare;
 class CCommandProcessor;
 class CCustomSettings;
 class CDecimal;
@@ -247,11 +249,18 @@ class CMainFrame {
   // Moves the file into the deleted folder, or deletes it when `forGood`; a failure is
   // told to the user. True when the file is gone from where it was.
   bool RemoveDocumentFile(const std::u16string& path, bool forGood);
+  // When the editor holds the document of the file at `path`, which was just deleted, it
+  // is hidden and begins a new document of the kind, its history cleared.
+  void ForgetEditorDocumentAt(const std::u16string& path);
   // UpdateCustomerBalance for the customer named `fullName` and a document of `kind`.
   void MoveBalanceOf(std::u16string_view fullName, int kind, const CDecimal& amount, bool lower);
-  // Moves the balances as a save of the document over its file does: the difference when
-  // the file was the same kind for the same customer, else the file's figure taken back
-  // from its customer and the whole amount given to the document's.
+  // Takes back what the files of `takenBack` held in their customers' balances and gives
+  // `added`'s customer what it holds, in one move per customer; files in the deleted or
+  // memorized folder hold nothing.
+  void MoveBalanceShares(const std::vector<CBalanceShare>& takenBack, const CBalanceShare* added);
+  // Moves the balances as a save of the document does: what the files it replaced held
+  // is taken back (its own file's, another document's it wrote over) and what the saved
+  // file records is given.
   void MoveBalancesOfSave(CSalesDocument& document);
   // Saves the editor's document when the editor is in front and stores the view for the
   // next start (at close). False, with nothing stored, when a changed document could not

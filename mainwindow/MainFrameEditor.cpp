@@ -128,8 +128,8 @@ LRESULT CMainFrame::OnDocumentSaved(CSalesDocument* document) {
   const std::u16string path(document->GetFilePath().view());
   const bool isTemplate = IsMemorizedPath(path);
   const int kind = isTemplate ? kDocMemorized : document->GetDocType();
-  // A template and a document already taken back into the deleted folder owe nothing.
-  if (CountsInBalance(path) && !CPreferences::UseOutlook()) MoveBalancesOfSave(*document);
+  // A template records nothing, and a document in the deleted folder counts nothing.
+  MoveBalancesOfSave(*document);
   const int show = m_showKind;
   const bool shownAnyway =
       show == kShowUploaded || show == kShowAllDocuments || show == kShowDeleted || show == kShowInProgress;
@@ -148,20 +148,26 @@ LRESULT CMainFrame::OnDocumentSaved(CSalesDocument* document) {
 }
 
 void CMainFrame::MoveBalancesOfSave(CSalesDocument& document) {
-  const int kind = document.GetDocType();
-  const CDecimal amount = document.GetBalanceAmount();
-  CBstr customer;
-  document.GetXmlDocument().GetCustomerFullName(&customer);
-  const CBstr& before = document.GetPreviousCustomer();
-  const int beforeKind = document.GetPreviousKind();
-  if (before == customer && beforeKind == kind) {
-    MoveBalanceOf(customer.view(), kind, amount - document.GetPreviousAmount(), LowersBalance(kind));
-    return;
-  }
-  // The file changed hands or kind: what it held is taken back from the customer it was
-  // saved for, and the new figure goes to the document's customer whole.
-  MoveBalanceOf(before.view(), beforeKind, document.GetPreviousAmount(), !LowersBalance(beforeKind));
-  MoveBalanceOf(customer.view(), kind, amount, LowersBalance(kind));
+  const CBalanceShare saved = document.GetSavedShare();
+  MoveBalanceShares(document.GetReplacedShares(), &saved);
+}
+
+void CMainFrame::MoveBalanceShares(const std::vector<CBalanceShare>& takenBack, const CBalanceShare* added) {
+  std::vector<std::pair<std::u16string, CDecimal>> moves;
+  auto note = [&moves](const CBalanceShare& share, bool back) {
+    if (!CountsInBalance(share.path) || share.customer.IsEmpty()) return;
+    const CDecimal owed = back ? -share.owed : share.owed;
+    for (auto& move : moves)
+      if (move.first == share.customer.view()) {
+        move.second += owed;
+        return;
+      }
+    moves.emplace_back(share.customer.str(), owed);
+  };
+  for (const CBalanceShare& share : takenBack) note(share, true);
+  if (added) note(*added, false);
+  for (const auto& [customer, owed] : moves)
+    MoveBalanceOf(customer, kDocInvoice, owed.Sign() < 0 ? -owed : owed, owed.Sign() < 0);
 }
 
 LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
@@ -189,9 +195,7 @@ LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
   CreateMenuBar();
   if (const int row = FindRowOfFile(document->GetFileName().view()); row >= 0) m_register->DeleteRow(row);
   // What the file held is taken back, from the customer it was saved for.
-  if (onDisk && !inDeleted && !CPreferences::UseOutlook())
-    MoveBalanceOf(document->GetPreviousCustomer().view(), document->GetPreviousKind(), document->GetPreviousAmount(),
-                  !LowersBalance(document->GetPreviousKind()));
+  if (onDisk && document->GetFileShare()) MoveBalanceShares({*document->GetFileShare()}, nullptr);
   document->InitNew(static_cast<int>(InvoiceStyle()), kind);
   m_documentHistory.Clear();
   return 1;

@@ -88,8 +88,6 @@ int DeleteQuestionId(int kind, bool withName, int showKind) {
   }
 }
 
-bool LowersBalance(int kind) { return kind == 3 || kind == 5; }
-
 bool MoveCustomerBalance(CItemStore& store, std::u16string_view fullName, const CDecimal& amount, bool lower) {
   if (fullName.empty()) return false;
   CCustomerFields customer;

@@ -42,9 +42,6 @@ bool CountsInBalance(std::u16string_view path);
 // The text id of the delete question: with a document name, or by the document's kind.
 int DeleteQuestionId(int kind, bool withName, int showKind);
 
-// Payments and credit memos lower a customer's balance; every other kind raises it.
-bool LowersBalance(int kind);
-
 // Changes the balance and the total balance of the customer `fullName` by `amount` (down
 // when `lower`), and the total balance of each parent above it, each to the cent. The walk
 // climbs only to strictly lower levels, so parent data that loops back cannot hold it.

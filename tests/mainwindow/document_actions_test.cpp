@@ -3,8 +3,11 @@
 // and customer balances moved through their parents.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,13 @@
 #include "datastore/CustomerRecord.h"
 #include "datastore/CustomerFields.h"
 #include "datastore/ItemStore.h"
+#include "document/DocumentHeader.h"
+#include "document/DocumentNumbering.h"
+#include "document/LineFigures.h"
 #include "document/SalesDocument.h"
+#include "document/XmlDocument.h"
+#include "editor/HeaderFieldCommands.h"
+#include "platform/base/Base.h"
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
 #include "editor/EditorDialogs.h"
@@ -287,10 +296,13 @@ TEST_F(DocumentActions, SettingsExportedFromTheMenuComeBackOnImport) {
 }
 
 TEST_F(DocumentActions, ANewlySavedDocumentAddsItsRowOrTurnsTheRegisterToAllDocuments) {
-  WriteDocument(u"INV9.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"9\"", "<FULLNAME>Acme:Site</FULLNAME>", "15.00");
-  CSalesDocument invoice(nullptr, nullptr, 4, false, nullptr);
-  ASSERT_TRUE(invoice.Open(u"\\My Documents\\INV9.QVN"));
-  SendMessageW(m_frame->GetHwnd(), kMsgDocumentAdded, 0, reinterpret_cast<LPARAM>(&invoice));
+  // Each document is written as a new file of the documents folder, which tells the main window.
+  HWND frame = m_frame->GetHwnd();
+  WriteDocument(u"Staged\\INV9.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"9\"", "<FULLNAME>Acme:Site</FULLNAME>",
+                "15.00");
+  CSalesDocument invoice(frame, frame, 4, false, nullptr);
+  ASSERT_TRUE(invoice.Open(u"\\My Documents\\Staged\\INV9.QVN"));
+  ASSERT_TRUE(invoice.SaveAs(u"\\My Documents\\INV9.QVN", kDocInvoice));
   EXPECT_GE(RowOf(u"9"), 0);
   EXPECT_EQ(Balance(u"Acme:Site"), u"75.00");
   EXPECT_EQ(Balance(u"Acme", kCustTotalBalance), u"115.00");
@@ -299,11 +311,11 @@ TEST_F(DocumentActions, ANewlySavedDocumentAddsItsRowOrTurnsTheRegisterToAllDocu
   ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Invoices"); });
   m_frame->OnShowButton();
   ASSERT_EQ(m_frame->GetShowKind(), kShowInvoices);
-  WriteDocument(u"PAY4.QVN", "VERSION=\"4\" DOCTYPE=\"PAYMENT\" ID=\"4\" PAYAMOUNT=\"5.00\"",
+  WriteDocument(u"Staged\\PAY4.QVN", "VERSION=\"4\" DOCTYPE=\"PAYMENT\" ID=\"4\" PAYAMOUNT=\"5.00\"",
                 "<FULLNAME>Acme:Site</FULLNAME>");
-  CSalesDocument payment(nullptr, nullptr, 4, false, nullptr);
-  ASSERT_TRUE(payment.Open(u"\\My Documents\\PAY4.QVN"));
-  SendMessageW(m_frame->GetHwnd(), kMsgDocumentAdded, 0, reinterpret_cast<LPARAM>(&payment));
+  CSalesDocument payment(frame, frame, 4, false, nullptr);
+  ASSERT_TRUE(payment.Open(u"\\My Documents\\Staged\\PAY4.QVN"));
+  ASSERT_TRUE(payment.SaveAs(u"\\My Documents\\PAY4.QVN", kDocPayment));
   EXPECT_EQ(m_frame->GetShowKind(), kShowAllDocuments);
   EXPECT_GE(RowOf(u"4"), 0);
   EXPECT_EQ(Balance(u"Acme:Site"), u"70.00");
@@ -1028,3 +1040,166 @@ TEST_F(EditorActions, BackFromTheEditorTheRowTheCommandsActOnIsDrawnSelected) {
 }
 
 }  // namespace
+
+// Balances that follow the saved documents: each followed figure stays what it was at the
+// start plus what the documents in the folder owe beyond what they owed then.
+class BalanceFollow : public EditorActions {
+ protected:
+  void SetUp() override {
+    EditorActions::SetUp();
+    AddCustomer(u"Bolt", u"0", u"", u"10.00");
+    m_start = Followed();
+  }
+  // Invoices owe their total, payments their PAYAMOUNT back and credit memos their total
+  // back; every other kind nothing.
+  std::map<std::u16string, CDecimal> Owed() {
+    std::map<std::u16string, CDecimal> owed;
+    for (const auto& entry : std::filesystem::directory_iterator(Linux(mainwindow_test::kDocuments))) {
+      CXmlDocument xml(nullptr);
+      CBstr error, amount, customer;
+      if (!entry.is_regular_file() ||
+          !xml.LoadFile(mainwindow_test::kDocuments + platform::ToUtf16(entry.path().filename().string()), &error))
+        continue;
+      const int kind = ReadDocumentType(xml, false);
+      kind == kPayment ? xml.GetRootAttribute(u"PAYAMOUNT", &amount) : xml.ReadTotal(&amount);
+      xml.GetCustomerFullName(&customer);
+      const CDecimal figure = ReadLineFigure(amount.view());
+      owed[customer.str()] += kind == kInvoice ? figure : kind == kPayment || kind == kCreditMemo ? -figure : CDecimal();
+    }
+    return owed;
+  }
+  // A customer, a job, and the job's parent (its own balance and the total over its job).
+  std::vector<std::string> Followed() {
+    auto owed = Owed();
+    auto less = [&](const char16_t* name, int field, CDecimal documents) {
+      return (ReadLineFigure(Balance(name, field)) - documents).PlainText(2);
+    };
+    return {less(u"Bolt", kCustBalance, owed[u"Bolt"]), less(u"Acme:Site", kCustBalance, owed[u"Acme:Site"]),
+            less(u"Acme", kCustBalance, owed[u"Acme"]),
+            less(u"Acme", kCustTotalBalance, owed[u"Acme"] + owed[u"Acme:Site"])};
+  }
+  CSalesDocument& NewWithAmount(int kind, const char16_t* customer) {
+    m_frame->NewDocument(m_frame->GetHwnd(), kind);
+    SetCustomer(customer);
+    GiveAmount(u"30.00");
+    return editor->GetDocument();
+  }
+  void GiveAmount(const char16_t* payment) {
+    CSalesDocument& doc = editor->GetDocument();
+    if (doc.GetDocType() == kDocPayment) doc.SetAttribute(u"PAYAMOUNT", CBstr(payment));
+    else EXPECT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
+  }
+  // The boxes of `act` answered in turn.
+  void Answering(std::vector<int> answers, const std::function<void(CSalesDocument&)>& act) {
+    MessageBoxScript boxes;
+    for (int answer : answers) boxes.ExpectAny().Answer(answer);
+    act(editor->GetDocument());
+  }
+  // The user's own number; a file's number is taken when `answers` say so, the start
+  // number is left alone.
+  void Renumber(const std::u16string& number, std::vector<int> answers = {IDNO}) {
+    Answering(answers, [&](CSalesDocument& doc) {
+      SendEditCommand(m_frame->GetHwnd(),
+                      std::make_unique<CChangeNumberCommand>(doc, CBstr(number), doc.GetFilePath(), doc.GetDocType()));
+    });
+  }
+  void VoidAndSave() {
+    Answering({IDYES}, [](CSalesDocument& doc) { ASSERT_TRUE(doc.Void() && doc.Save()); });
+  }
+  void Delete() {
+    Answering({IDYES}, [&](CSalesDocument& doc) {
+      SendMessageW(m_frame->GetHwnd(), kMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&doc));
+    });
+  }
+
+  std::vector<std::string> m_start;
+};
+
+TEST_F(BalanceFollow, EveryKindThroughEveryRouteKeepsBalancesWithTheDocuments) {
+  const char16_t* const customers[] = {u"Bolt", u"Acme:Site", u"Acme"};
+  for (int kind = kDocInvoice; kind <= kDocCreditMemo; ++kind) {
+    const std::u16string k = platform::ToUtf16(std::to_string(kind));
+    SCOPED_TRACE(kind);
+    CSalesDocument& doc = NewWithAmount(kind, customers[kind % 3]);
+    ASSERT_TRUE(doc.Save());
+    EXPECT_EQ(Followed(), m_start) << "saved";
+    GiveAmount(u"45.50");
+    ASSERT_TRUE(doc.Save());
+    EXPECT_EQ(Followed(), m_start) << "saved again";
+    Renumber(u"70" + k);
+    EXPECT_EQ(doc.GetNumber().str(), u"70" + k);
+    EXPECT_EQ(Followed(), m_start) << "renumbered";
+    ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Copy" + k + u".QVN", kind));
+    EXPECT_EQ(Followed(), m_start) << "saved as a copy";
+    if (kind == kDocInvoice || kind == kDocSalesReceipt) {
+      VoidAndSave();
+      EXPECT_EQ(Followed(), m_start) << "voided";
+    }
+    const std::u16string file(doc.GetFileName().view());
+    Delete();
+    EXPECT_EQ(Followed(), m_start) << "deleted";
+    ASSERT_TRUE(doc.Open(u"\\My Documents\\Deleted\\" + file));
+    ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Restored" + k + u".QVN", kind));
+    EXPECT_EQ(Followed(), m_start) << "restored";
+  }
+  // Renumbered onto Bolt's invoice 700: its figure goes with its file.
+  ASSERT_TRUE(NewWithAmount(kDocInvoice, u"Acme:Site").Save());
+  Renumber(u"700", {IDYES, IDNO});
+  EXPECT_EQ(editor->GetDocument().GetFilePath().str(), u"\\My Documents\\Invoice700.QVN");
+  EXPECT_EQ(Followed(), m_start) << "renumbered onto another invoice";
+}
+
+TEST_F(BalanceFollow, ADocumentSavedWhileBalancesWereHiddenNeverMovesThem) {
+  CPreferences().SetDisplayBalances(false);  // hidden, as a desktop update can choose
+  CSalesDocument& doc = NewWithAmount(kDocInvoice, u"Bolt");
+  ASSERT_TRUE(doc.Save());
+  CPreferences().SetDisplayBalances(true);  // shown again by the next update
+  Renumber(u"800");
+  VoidAndSave();
+  Delete();
+  EXPECT_EQ(Balance(u"Bolt"), u"10.00");
+}
+
+TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBack) {
+  CSalesDocument& doc = editor->GetDocument();
+  m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
+  SetCustomer(u"Acme:Site");
+  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
+  Command(IDOK);
+  const std::u16string number = doc.GetNumber().str();
+  const std::u16string file = u"\\My Documents\\" + doc.GetFileName().str();
+  ASSERT_EQ(m_frame->OpenSelectedDocument(RowOf(number)), 1);
+  Command(IDOK);  // opened, and left as it was
+  {
+    MessageBoxScript boxes;
+    boxes.Expect(u"Delete Invoice " + number + u", Acme:Site?").Answer(IDYES);
+    ASSERT_TRUE(m_frame->DeleteRowDocument(RowOf(number)));
+  }
+  m_list->Select(RowOf(u"7"));
+  m_frame->CreateMenuBar();
+  SendMessageW(m_frame->GetHwnd(), WM_COMMAND, IDM_MAIN_SHOW_EDITOR, 0);
+  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));  // a change to what the editor shows
+  Command(IDOK);
+  EXPECT_FALSE(std::filesystem::exists(Linux(file)));
+  EXPECT_EQ(RowOf(number), -1);
+  EXPECT_EQ(Balance(u"Acme:Site"), u"60.00");
+}
+
+TEST_F(EditorActions, AFolderAPipeOrALinkNamedLikeADocumentTakesItsNumber) {
+  CBstr path, number;
+  GetNextDocumentNumber(nullptr, path, number, kDocInvoice);
+  std::filesystem::create_directory(Linux(path.view()));
+  for (int entry = 1; entry <= 2; ++entry) {
+    StepNumberText(number, true);
+    MakeDocumentFileName(number.view(), path, kDocInvoice);
+    if (entry == 1) ASSERT_EQ(mkfifo(Linux(path.view()).c_str(), 0600), 0);
+    else std::filesystem::create_symlink("nowhere", Linux(path.view()));
+  }
+  StepNumberText(number, true);
+  m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
+  CSalesDocument& doc = editor->GetDocument();
+  ASSERT_EQ(doc.GetNumber().str(), number.str());
+  MessageBoxScript boxes;  // none: the number is free, so the document is written at once
+  ASSERT_TRUE(doc.Save());
+  EXPECT_TRUE(std::filesystem::is_regular_file(Linux(doc.GetFilePath().view())));
+}
