@@ -1,7 +1,10 @@
 // The desktop companion's commands end to end: the real relay starts a Slateway without a
 // screen in the test's device, hands it each command from its own process, and the effect
 // shows in the device's files.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "mainwindow/Program.h"
 #include "platform/base/Faults.h"
 #include "platform/base/Format.h"
+#include "platform/ipc/Channel.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/ProgramRun.h"
@@ -155,20 +159,44 @@ TEST_F(DesktopCommandsTest, TheRelayCarriesEveryCommandToARunningSlateway) {
   platform::testing::CloseProgramOf(main);
 }
 
-// A root whose meeting place cannot be made (a file in its folder's way): the relay still
-// reaches the program it started, and a second start finds the first and ends.
+// A root whose meeting place cannot be made (a file in its folder's way): its programs meet
+// outside it whatever the environment of each. A runtime folder open to everyone is neither
+// used nor changed; a relay without one, or with another, reaches the one program; a second
+// start finds the first and ends.
 TEST_F(DesktopCommandsTest, WithoutTheRootsMeetingPlaceTheRelayStillReachesTheOneProgram) {
   std::ofstream(Root() / ".platform") << "in the way";
   InstallHeadlessProgram();
+  const std::filesystem::path everyone = Root() / "open-runtime";
+  std::filesystem::create_directory(everyone);
+  ::chmod(everyone.c_str(), 01777);  // as the system's temporary folder is
+  struct RuntimeKept {  // the test's own comes back however the test ends
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    std::string value = before ? before : "";
+    ~RuntimeKept() { before ? ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
+  } kept;
+  ::setenv("XDG_RUNTIME_DIR", everyone.c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Launch("GET_OWNER_INFO"), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_TRUE(std::filesystem::exists(Linux(u"\\Application Data\\VendelSoftware\\OwnerInfo.xml")));
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(everyone).permissions(), perms::all | perms::sticky_bit);
+  EXPECT_TRUE(std::filesystem::is_empty(everyone));
   HWND main = FindWindowW(kMainWindowClass, u"Slateway");
   ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  const std::filesystem::path database = Linux(GetDatabaseFiles().Database());
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(Launch("CLOSE_DB"), 0);
+  EXPECT_FALSE(HoldsFile(pid, database)) << "the running program closed it";
+  ::setenv("XDG_RUNTIME_DIR", Root().c_str(), 1);  // private, and another
+  EXPECT_EQ(Launch("OPEN_DB"), 0);
+  EXPECT_TRUE(HoldsFile(pid, database));
   EXPECT_EQ(platform::testing::RunProgram(SLATEWAY_HEADLESS_PROGRAM, {}), 0) << "the second start ends at once";
   EXPECT_EQ(FindWindowW(kMainWindowClass, u"Slateway"), main);
   EXPECT_TRUE(platform::testing::CloseProgramOf(main));
+  std::filesystem::remove_all(platform::ipc::SocketFolder());  // outside the test's root
 }
 
 // The same commands sent inside the test's own process.
