@@ -25,6 +25,25 @@ namespace {
 // The new documents' style, as the program starts them.
 constexpr int kTemplateStyle = 4;
 
+// The texts that say a file for the desktop was not written: on a full storage, and for
+// any other reason. Each takes the file's path.
+struct NotWrittenTexts {
+  UINT other;
+  UINT full;
+};
+constexpr NotWrittenTexts kOwnerInfoNotWritten{IDS_DESKTOP_OWNER_INFO_NOT_WRITTEN, IDS_DESKTOP_DISK_FULL_OWNER_INFO};
+constexpr NotWrittenTexts kTemplateNotWritten{IDS_DESKTOP_TEMPLATE_NOT_WRITTEN, IDS_DESKTOP_DISK_FULL_TEMPLATE};
+constexpr NotWrittenTexts kDatabaseNotCopied{IDS_DESKTOP_DATABASE_NOT_COPIED, IDS_DESKTOP_DISK_FULL_NOT_COPIED};
+
+// Tells, by the last error, why `file` was not written for the desktop, and answers the
+// command as not carried out: the desktop must not take an old file for a new one.
+LRESULT TellNotWritten(HWND owner, const NotWrittenTexts& texts, const std::u16string& file) {
+  const bool full = GetLastError() == ERROR_DISK_FULL;
+  const std::u16string text = platform::FormatWide(LoadResText(full ? texts.full : texts.other), {file});
+  MessageBoxW(owner, text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
+
 // Marks a desktop command as running for its scope.
 class CRunningCommand {
  public:
@@ -51,11 +70,11 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy) {
     case DesktopCommand::UpdateJobsSilent: return UpdateJobs(false);
     case DesktopCommand::UpdateJobs: return UpdateJobs(true);
     case DesktopCommand::UpdateLists: return UpdateLists(*copy);
-    case DesktopCommand::OwnerInfo: WriteOwnerInfoFile(m_hwnd); return 1;
-    case DesktopCommand::Templates: WriteTemplates(); return 1;
+    case DesktopCommand::OwnerInfo: return WriteOwnerInfoForDesktop();
+    case DesktopCommand::Templates: return WriteTemplates();
     case DesktopCommand::LoadDatabaseUpdate: return LoadDatabaseUpdate();
     case DesktopCommand::CopyDatabase: return CopyDatabaseForDesktop();
-    case DesktopCommand::OpenDatabase: OpenDatabaseAgain(); return 1;
+    case DesktopCommand::OpenDatabase: return OpenDatabaseAgain();
     case DesktopCommand::CloseDatabase: {
       CWaitCursorScope wait;
       WaitForCustomerLoader();
@@ -119,19 +138,28 @@ LRESULT CMainFrame::UpdateLists(const COPYDATASTRUCT& copy) {
   return result;
 }
 
-void CMainFrame::WriteTemplates() {
+LRESULT CMainFrame::WriteOwnerInfoForDesktop() {
+  std::u16string path;
+  if (WriteOwnerInfoFile(m_hwnd, path)) return 1;
+  return TellNotWritten(m_hwnd, kOwnerInfoNotWritten, path);
+}
+
+LRESULT CMainFrame::WriteTemplates() {
+  std::u16string failed;
   if (m_editor) {
     // The document being worked on goes to its file first, so the desktop finds it as
     // the user sees it; the templates follow its settings even when the register is in
-    // front and nothing is saved.
+    // front and nothing is saved. A save that fails has said so, and names the document.
     CSalesDocument& current = m_editor->GetDocument();
-    if (IsEditorInFront()) current.Save();
-    WriteDocumentTemplates(current);
-    return;
+    if (IsEditorInFront() && !current.GetFilePath().IsEmpty() && !current.Save()) return 0;
+    if (WriteDocumentTemplates(current, failed)) return 1;
+    return TellNotWritten(m_hwnd, kTemplateNotWritten, failed);
   }
   CSalesDocument document(nullptr, m_hwnd, kTemplateStyle, false, m_customSettings.get());
-  if (!document.GetXmlDocument().LoadXmlText(CSalesDocument::BuildSkeleton(0))) return;
-  WriteDocumentTemplates(document);
+  if (document.GetXmlDocument().LoadXmlText(CSalesDocument::BuildSkeleton(0)) &&
+      WriteDocumentTemplates(document, failed))
+    return 1;
+  return TellNotWritten(m_hwnd, kTemplateNotWritten, failed);
 }
 
 LRESULT CMainFrame::LoadDatabaseUpdate() {
@@ -160,22 +188,18 @@ LRESULT CMainFrame::CopyDatabaseForDesktop() {
     WaitForCustomerLoader();
     if (!m_storeOpened || CopyDatabaseToUpdateFile(files)) return 1;
   }
-  // The copy is written whole or not at all: the desktop must not take an old or partial
-  // update file for this database, so it hears the command failed.
-  const DWORD error = GetLastError();
-  const bool full = error == ERROR_DISK_FULL;
-  const std::u16string text = platform::FormatWide(
-      LoadResText(full ? IDS_DESKTOP_DISK_FULL_NOT_COPIED : IDS_DESKTOP_DATABASE_NOT_COPIED), {files.Update()});
-  MessageBoxW(m_hwnd, text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
-  return 0;
+  // The copy is written whole or not at all.
+  return TellNotWritten(m_hwnd, kDatabaseNotCopied, files.Update());
 }
 
-void CMainFrame::OpenDatabaseAgain() {
+LRESULT CMainFrame::OpenDatabaseAgain() {
   CWaitCursorScope wait;
   WaitForCustomerLoader();
-  if (!m_storeOpened) return;
+  if (!m_storeOpened) return 1;
   FinishListChanges();
-  // The store's open lets an open connection go first.
-  m_itemStore->Open(GetDatabaseFiles().Database());
+  // The store's open lets an open connection go first; one that fails has named the file
+  // and said what is wrong with it, and the desktop hears the command was not carried out.
+  const bool opened = m_itemStore->Open(GetDatabaseFiles().Database()) != 0;
   ReadListsAgain();
+  return opened ? 1 : 0;
 }

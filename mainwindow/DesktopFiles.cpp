@@ -51,12 +51,13 @@ std::optional<std::u16string> UpdateFileFromCopyData(const COPYDATASTRUCT& copy)
   return name;
 }
 
-bool WriteOwnerInfoFile(HWND owner) {
+bool WriteOwnerInfoFile(HWND owner, std::u16string& path) {
+  SetLastError(ERROR_SUCCESS);
   std::u16string name, company, address, phone, email;
   COwnerInfo(false).GetOwnerInfo(name, company, address, phone, email);
   CBstr file;
   if (!GetOwnerInfoFilePath(file)) return false;
-  const std::u16string path = file.str();
+  path = file.str();
   MakeFolders(path.substr(0, path.find_last_of(u'\\') + 1));
 
   CXmlDocument xml(owner);
@@ -77,17 +78,27 @@ bool WriteOwnerInfoFile(HWND owner) {
   return WriteAnsiTextFile(text.view(), path);
 }
 
-int WriteDocumentTemplates(const CSalesDocument& document) {
+bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed) {
+  SetLastError(ERROR_SUCCESS);
   CBstr data;
-  if (!GetAppDataFolder(data, true)) return 0;
-  std::u16string folder = WithBackslash(data.str()) + u"Templates\\";
-  MakeFolders(folder);
-  int written = 0;
-  for (const TemplateFile& file : kTemplates) {
-    std::u16string xsl = BuildDocumentStylesheet(document, true, file.kind, true);
-    if (!xsl.empty() && WriteAnsiTextFile(xsl, folder + file.name)) ++written;
+  if (!GetAppDataFolder(data, true)) return false;
+  const std::u16string folder = WithBackslash(data.str()) + u"Templates\\";
+  // A template that cannot be generated stops the run before any file changes.
+  std::u16string texts[std::size(kTemplates)];
+  for (size_t i = 0; i < std::size(kTemplates); ++i) {
+    texts[i] = BuildDocumentStylesheet(document, true, kTemplates[i].kind, true);
+    if (texts[i].empty()) {
+      failed = folder + kTemplates[i].name;
+      return false;
+    }
   }
-  return written;
+  MakeFolders(folder);
+  for (size_t i = 0; i < std::size(kTemplates); ++i) {
+    if (WriteAnsiTextFile(texts[i], folder + kTemplates[i].name)) continue;
+    failed = folder + kTemplates[i].name;
+    return false;
+  }
+  return true;
 }
 
 CDatabaseFiles GetDatabaseFiles() {

@@ -18,12 +18,15 @@ std::optional<std::u16string> UpdateFileFromCopyData(const COPYDATASTRUCT& copy)
 
 // The owner-information file (GetOwnerInfoFilePath, where the uninstall removes it): the
 // owner's cached texts (an absent text leaves its element out), replaced whole. True when
-// written.
-bool WriteOwnerInfoFile(HWND owner);
+// written; otherwise the file is as it was and the last error tells why. `path` names the
+// file.
+bool WriteOwnerInfoFile(HWND owner, std::u16string& path);
 
 // The six templates of the "Templates" folder, each the stylesheet of its kind generated
-// from `document` for files. The number written.
-int WriteDocumentTemplates(const CSalesDocument& document);
+// from `document` for files. All six are generated before any is written, then written in
+// order, each replaced whole. True when all are written; otherwise the first that could not
+// be is named in `failed` (the last error tells why) and none after it is written.
+bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed);
 
 // The database file, its backup and the update file the desktop supplies or takes.
 struct CDatabaseFiles {

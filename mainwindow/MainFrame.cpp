@@ -212,7 +212,11 @@ StartupStep CMainFrame::StartUp(std::u16string_view commandLine) {
   // name the user gave is worth a word.
   const bool exists = !document.empty() && FileExists(document);
   if (named && !exists) {
-    const std::u16string text = u"The document '" + document + u"' could not be found.";
+    // An entry of that name that is no document (a folder, a pipe, a link to a device) is
+    // named for what it is.
+    const std::u16string text = GetFileAttributesW(document.c_str()) == INVALID_FILE_ATTRIBUTES
+                                    ? u"The document '" + document + u"' could not be found."
+                                    : CXmlDocument::UnreadableFileText(document);
     MessageBoxW(m_hwnd, text.c_str(), kProductName, kStyleWarning);
   }
   const bool opened =

@@ -286,12 +286,16 @@ class CMainFrame {
   CProgressWnd& DesktopProgress();
   LRESULT UpdateJobs(bool waitForOk);
   LRESULT UpdateLists(const COPYDATASTRUCT& copy);
-  void WriteTemplates();
+  // GET_OWNER_INFO and RETRIEVING_INVOICES: the owner file, the six templates; 0, after
+  // naming the file that could not be written and why, when one could not be.
+  LRESULT WriteOwnerInfoForDesktop();
+  LRESULT WriteTemplates();
   LRESULT LoadDatabaseUpdate();
   // GET_DB: the database copied onto the update file; 0, after saying why, when it could
   // not be (the update file is then as it was before).
   LRESULT CopyDatabaseForDesktop();
-  void OpenDatabaseAgain();
+  // OPEN_DB: 0 when the database did not open (the store's box has said why).
+  LRESULT OpenDatabaseAgain();
 
   HINSTANCE m_instance;
   CCommandProcessor& m_documentHistory;

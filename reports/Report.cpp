@@ -156,15 +156,19 @@ void CReport::ScanDocuments(DocumentScan scan, const std::function<void(CXmlDocu
   }
   WIN32_FIND_DATAW found{};
   // The names first: a report's own work must not disturb the program's one file search.
+  // A folder, pipe or device link named like a document holds no document: the register
+  // offers it to the user, a report has nothing to ask and passes it over (its name stays
+  // empty), still stepping the bar that counted it.
   std::vector<std::u16string> names;
   if (FindFirstFileInFolder(progress.folder, kDocumentPattern, found)) {
     do {
-      names.emplace_back(found.cFileName);
+      const bool document = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+      names.emplace_back(document ? found.cFileName : u"");
     } while (FindNextSearchFile(found));
   }
   for (const std::u16string& name : names) {
     progress.Step();
-    processFile(progress.folder + name);
+    if (!name.empty()) processFile(progress.folder + name);
   }
 }
 

@@ -263,6 +263,10 @@
 #define IDS_DESKTOP_NO_DATABASE_UPDATE 42584  /* no update file, or no open database: nothing replaced */
 #define IDS_DESKTOP_DATABASE_NOT_COPIED 42642 /* fmt: the update file's path; the copy for the desktop failed */
 #define IDS_DESKTOP_DISK_FULL_NOT_COPIED 42643 /* fmt: the update file's path; no room for the copy */
+#define IDS_DESKTOP_OWNER_INFO_NOT_WRITTEN 42721  /* fmt: the owner-information file's path */
+#define IDS_DESKTOP_DISK_FULL_OWNER_INFO 42722    /* fmt: the owner-information file's path; no room */
+#define IDS_DESKTOP_TEMPLATE_NOT_WRITTEN 42723    /* fmt: the template file's path */
+#define IDS_DESKTOP_DISK_FULL_TEMPLATE 42724      /* fmt: the template file's path; no room */
 
 /* ---- Controls ----------------------------------------------------------------- */
 #define IDC_PROGRESS_BAR 1150

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Base.h"
@@ -88,9 +87,18 @@ void CRequestReader::BodyDone() {
 
 namespace {
 
-// `folder` made when missing and closed to everyone but the user; false when it is no folder
-// of the user's own (a link, another user's) or cannot be written.
-bool MakePrivateFolder(const std::filesystem::path& folder) {
+// Whether `folder` is a folder (not a link) of the user's own that nobody else may enter.
+// Only looked at: a folder the program did not make is never changed.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+  struct stat st {};
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// One of the program's own folders (named for it, so nobody else's), made when missing and
+// closed to everyone but the user; false when it is no folder of the user's own (a link,
+// another user's) or cannot be written.
+bool MakeOwnPrivateFolder(const std::filesystem::path& folder) {
   ::mkdir(folder.c_str(), 0700);
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
@@ -98,23 +106,28 @@ bool MakePrivateFolder(const std::filesystem::path& folder) {
   return ::access(folder.c_str(), W_OK) == 0;
 }
 
-// The meeting place of a device root that cannot be written (a read-only card or mount):
-// the user's runtime folder, one folder per root, named by the root's path. Empty when
-// there is none the user alone may use.
+// The meeting place of a device root that cannot be written (a read-only card or mount),
+// one folder per root, named by the root's path. It follows from the user and the root
+// alone, never from the environment: the relay the desktop starts may lack the session's
+// variables, or have others, and must still meet the program. The base is the system's
+// runtime folder of the user when it is the user's own and private, else a folder of the
+// program's own in the temporary folder. Empty when there is none the user alone may use.
 std::filesystem::path RuntimeFolderOf(const std::filesystem::path& root) {
-  std::filesystem::path base;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && MakePrivateFolder(runtime))
-    base = std::filesystem::path(runtime) / "slateway";
-  else
-    base = std::filesystem::path("/tmp") / ("slateway-" + std::to_string(::geteuid()));
-  if (!MakePrivateFolder(base)) return {};
-  // FNV-1a: the same name in every process and every build.
+  const std::string user = std::to_string(::geteuid());
+  const std::filesystem::path runtime = std::filesystem::path("/run/user") / user;
+  const std::filesystem::path base = IsPrivateFolder(runtime) ? runtime / "slateway"
+                                                               : std::filesystem::path("/tmp") / ("slateway-" + user);
+  if (!MakeOwnPrivateFolder(base)) return {};
+  // The same root however it was spelled. FNV-1a: the same name in every process and build.
+  std::error_code ec;
+  std::filesystem::path same = std::filesystem::weakly_canonical(root, ec);
+  if (ec) same = root;
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : root.string()) hash = (hash ^ c) * 1099511628211ull;
+  for (unsigned char c : same.string()) hash = (hash ^ c) * 1099511628211ull;
   char name[24];
   std::snprintf(name, sizeof(name), "ipc-%016llx", static_cast<unsigned long long>(hash));
   std::filesystem::path folder = base / name;
-  return MakePrivateFolder(folder) ? folder : std::filesystem::path();
+  return MakeOwnPrivateFolder(folder) ? folder : std::filesystem::path();
 }
 
 }  // namespace

@@ -92,8 +92,10 @@ class CRequestReader {
 void AnswerRequest(int fd, const FrameHeader& header, const std::vector<std::uint8_t>& body);
 
 // The folder of the sockets, events and locks, made (user-only) when missing: the root's
-// ".platform/ipc", or, when that cannot be written, a folder of the user's runtime folder
-// ($XDG_RUNTIME_DIR/slateway, else /tmp/slateway-<uid>) named after the root.
+// ".platform/ipc", or, when that cannot be written, a folder named after the root in
+// /run/user/<uid>/slateway (when that runtime folder is the user's own and private) or else
+// /tmp/slateway-<uid>; never chosen by the environment, so every process of the root and
+// user finds the same one.
 std::filesystem::path SocketFolder();
 // A name of any characters as a file name: each UTF-8 byte in two hex digits.
 std::string HexFileName(std::u16string_view name);

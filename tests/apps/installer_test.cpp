@@ -166,7 +166,8 @@ TEST_F(Installer, RemovalKeepsListAndSettingsThatTheProgramRestores) {
   ASSERT_TRUE(CSetupRegistryKey(HKEY_CURRENT_USER, u"Software\\VendelSoftware\\Slateway\\CustomSettings")
                   .SetDword(u"InvSalesTaxOnScreen", 0));
   // The owner information the program wrote for the desktop goes with the program.
-  ASSERT_TRUE(WriteOwnerInfoFile(nullptr));
+  std::u16string ownerFile;
+  ASSERT_TRUE(WriteOwnerInfoFile(nullptr, ownerFile));
   CBstr ownerInfo;
   ASSERT_TRUE(GetOwnerInfoFilePath(ownerInfo));
   ASSERT_TRUE(Exists(ownerInfo.view()));

@@ -1,7 +1,10 @@
 // The desktop companion's commands end to end: the real relay starts a Slateway without a
 // screen in the test's device, hands it each command from its own process, and the effect
 // shows in the device's files.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -21,7 +24,9 @@
 #include "mainwindow/DesktopFiles.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Program.h"
+#include "platform/base/Faults.h"
 #include "platform/base/Format.h"
+#include "platform/ipc/Channel.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/ProgramRun.h"
@@ -39,6 +44,19 @@ class DesktopCommandsTest : public mainwindow_test::MainWindowTest {
     MainWindowTest::TearDown();
   }
   static int Launch(const std::string& word) { return platform::testing::RunProgram(SLATEWAY_SLATELAUNCH, {word}); }
+  // Whether `folder` holds anything a writer left half done.
+  bool HoldsTemporaries(const std::u16string& folder) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Linux(folder), ec))
+      if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
+    return false;
+  }
+  // The installed program without its screen, for the relay to start.
+  void InstallHeadlessProgram() {
+    const std::filesystem::path program = Linux(std::u16string(slateway::testing::kProgramFolder) + u"\\Slateway");
+    std::filesystem::remove(program);
+    std::filesystem::create_symlink(SLATEWAY_HEADLESS_PROGRAM, program);
+  }
   // Whether process `pid` has `file` open.
   static bool HoldsFile(DWORD pid, const std::filesystem::path& file) {
     std::error_code ec;
@@ -64,10 +82,7 @@ TEST_F(DesktopCommandsTest, TheRelayCarriesEveryCommandToARunningSlateway) {
   WriteText(u"\\My Documents\\INV1.QVN",
             "<?xml version=\"1.0\"?><SALESDOCUMENT VERSION=\"4\" DOCTYPE=\"INVOICE\"><CUSTOMER><LISTID>C-1</LISTID>"
             "<FULLNAME>Ada</FULLNAME></CUSTOMER><JOB><NAME>Deck</NAME><TYPE>estimate</TYPE></JOB></SALESDOCUMENT>");
-  // The installed program without its screen.
-  const std::filesystem::path program = Linux(std::u16string(slateway::testing::kProgramFolder) + u"\\Slateway");
-  std::filesystem::remove(program);
-  std::filesystem::create_symlink(SLATEWAY_HEADLESS_PROGRAM, program);
+  InstallHeadlessProgram();
 
   // None runs: the relay starts it ("CONVERT_1_TO_2" itself does nothing).
   EXPECT_EQ(Launch("CONVERT_1_TO_2"), 0);
@@ -144,22 +159,44 @@ TEST_F(DesktopCommandsTest, TheRelayCarriesEveryCommandToARunningSlateway) {
   platform::testing::CloseProgramOf(main);
 }
 
-// A root whose meeting place cannot be made (a file in its folder's way): the relay still
-// reaches the program it started, and a second start finds the first and ends.
+// A root whose meeting place cannot be made (a file in its folder's way): its programs meet
+// outside it whatever the environment of each. A runtime folder open to everyone is neither
+// used nor changed; a relay without one, or with another, reaches the one program; a second
+// start finds the first and ends.
 TEST_F(DesktopCommandsTest, WithoutTheRootsMeetingPlaceTheRelayStillReachesTheOneProgram) {
   std::ofstream(Root() / ".platform") << "in the way";
-  const std::filesystem::path program = Linux(std::u16string(slateway::testing::kProgramFolder) + u"\\Slateway");
-  std::filesystem::remove(program);
-  std::filesystem::create_symlink(SLATEWAY_HEADLESS_PROGRAM, program);
+  InstallHeadlessProgram();
+  const std::filesystem::path everyone = Root() / "open-runtime";
+  std::filesystem::create_directory(everyone);
+  ::chmod(everyone.c_str(), 01777);  // as the system's temporary folder is
+  struct RuntimeKept {  // the test's own comes back however the test ends
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    std::string value = before ? before : "";
+    ~RuntimeKept() { before ? ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
+  } kept;
+  ::setenv("XDG_RUNTIME_DIR", everyone.c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Launch("GET_OWNER_INFO"), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_TRUE(std::filesystem::exists(Linux(u"\\Application Data\\VendelSoftware\\OwnerInfo.xml")));
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(everyone).permissions(), perms::all | perms::sticky_bit);
+  EXPECT_TRUE(std::filesystem::is_empty(everyone));
   HWND main = FindWindowW(kMainWindowClass, u"Slateway");
   ASSERT_NE(main, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  const std::filesystem::path database = Linux(GetDatabaseFiles().Database());
+  ::unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(Launch("CLOSE_DB"), 0);
+  EXPECT_FALSE(HoldsFile(pid, database)) << "the running program closed it";
+  ::setenv("XDG_RUNTIME_DIR", Root().c_str(), 1);  // private, and another
+  EXPECT_EQ(Launch("OPEN_DB"), 0);
+  EXPECT_TRUE(HoldsFile(pid, database));
   EXPECT_EQ(platform::testing::RunProgram(SLATEWAY_HEADLESS_PROGRAM, {}), 0) << "the second start ends at once";
   EXPECT_EQ(FindWindowW(kMainWindowClass, u"Slateway"), main);
   EXPECT_TRUE(platform::testing::CloseProgramOf(main));
+  std::filesystem::remove_all(platform::ipc::SocketFolder());  // outside the test's root
 }
 
 // The same commands sent inside the test's own process.
@@ -275,10 +312,47 @@ TEST_F(DesktopCommandsInProcess, ACopyOfTheDatabaseOnAFullDiskIsToldAndLeavesNoF
     EXPECT_EQ(boxes.Pending(), 0u);
   }
   EXPECT_FALSE(std::filesystem::exists(Linux(files.Update())));
-  for (const auto& entry : std::filesystem::directory_iterator(Linux(files.folder)))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  EXPECT_FALSE(HoldsTemporaries(files.folder));
   EXPECT_EQ(Send(DesktopCommand::CopyDatabase), 1);
   EXPECT_EQ(ReadText(files.Update()), ReadText(files.Database()));
+}
+
+// Through the real relay: a command that cannot write what the desktop asked for, or open
+// the database again, names what failed once and answers that it was not carried out; no
+// file is left half written.
+TEST_F(DesktopCommandsInProcess, FailingCommandsNameWhatFailedAndAnswerTheRelaySo) {
+  CBstr owner, data;
+  ASSERT_TRUE(GetOwnerInfoFilePath(owner));
+  ASSERT_TRUE(GetAppDataFolder(data, true));
+  const std::u16string invoiceTemplate = data.str() + u"Templates\\KTWInvoice.XSL";
+  // A full storage, or one that cannot be written (a read-only root).
+  struct Case { const char* word; platform::Fault fault; UINT text; std::u16string file; };
+  const Case cases[] = {
+      {"GET_OWNER_INFO", platform::Fault::DiskFull, IDS_DESKTOP_DISK_FULL_OWNER_INFO, owner.str()},
+      {"GET_OWNER_INFO", platform::Fault::FileWrite, IDS_DESKTOP_OWNER_INFO_NOT_WRITTEN, owner.str()},
+      {"RETRIEVING_INVOICES", platform::Fault::DiskFull, IDS_DESKTOP_DISK_FULL_TEMPLATE, invoiceTemplate},
+      {"RETRIEVING_INVOICES", platform::Fault::FileWrite, IDS_DESKTOP_TEMPLATE_NOT_WRITTEN, invoiceTemplate},
+  };
+  for (const Case& c : cases) {
+    platform::InjectFault(c.fault, 0, 1000);
+    platform::testing::MessageBoxScript boxes;
+    boxes.Expect(platform::FormatWide(LoadResText(c.text), {c.file})).Caption(u"Slateway");
+    EXPECT_EQ(Launch(c.word), 3) << c.word << " was not carried out";
+    EXPECT_EQ(boxes.Pending(), 0u);
+    platform::ClearFaults();
+    EXPECT_FALSE(std::filesystem::exists(Linux(c.file)));
+    EXPECT_FALSE(HoldsTemporaries(c.file.substr(0, c.file.rfind(u'\\') + 1)));
+  }
+
+  // A database damaged while it was closed is named, and left as it was.
+  const CDatabaseFiles files = GetDatabaseFiles();
+  EXPECT_EQ(Launch("CLOSE_DB"), 0);
+  WriteText(files.Database(), "not a database at all");
+  platform::testing::MessageBoxScript boxes;
+  boxes.Expect(platform::FormatWide(LoadResText(IDS_DB_DAMAGED), {files.Database()})).Caption(u"Slateway");
+  EXPECT_EQ(Launch("OPEN_DB"), 3);
+  EXPECT_EQ(boxes.Pending(), 0u);
+  EXPECT_EQ(ReadText(files.Database()), "not a database at all");
 }
 
 TEST_F(DesktopCommandsInProcess, TheProgressWindowTakesItsOwnTapsAndIsSeenOverTheEditor) {

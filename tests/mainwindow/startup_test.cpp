@@ -141,17 +141,32 @@ TEST_F(ProgramStartup, ADeviceFolderThatCannotBeWrittenIsToldOnceAtStart) {
 }
 
 // A pipe, a link to an endless device and a folder with documents' names are passed over
-// without a question or a hang, and left where they are.
+// without a question or a hang, and left where they are; named on the command line, each
+// is told for what it is.
 TEST_F(ProgramStartup, OddEntriesAmongTheDocumentsNeitherHoldTheStartNorAreAskedAbout) {
   ASSERT_TRUE(PrepareNewDevice());
   const std::u16string documents = mainwindow_test::kDocuments;
   ASSERT_EQ(::mkfifo(Linux(documents + u"Invoice600.QVN").c_str(), 0600), 0);
   std::filesystem::create_directory(Linux(documents + u"Folder.QVN"));
   std::filesystem::create_symlink("/dev/zero", Linux(documents + u"Zero.QVN"));
-  MessageBoxScript boxes;  // any box fails the test
-  CProgram program;
-  ASSERT_EQ(program.Start(u""), ProgramStart::Started);
-  program.End();
+  {
+    MessageBoxScript boxes;  // any box fails the test
+    CProgram program;
+    ASSERT_EQ(program.Start(u""), ProgramStart::Started);
+    program.End();
+  }
+  const char16_t* notOrdinary =
+      u"' is not an ordinary file (a pipe, a device or a link to one) and cannot be a document.";
+  const std::pair<const char16_t*, const char16_t*> entries[] = {
+      {u"Invoice600.QVN", notOrdinary}, {u"Zero.QVN", notOrdinary}, {u"Folder.QVN", u"' is a folder, not a document."}};
+  for (const auto& [name, said] : entries) {
+    MessageBoxScript boxes;
+    boxes.Expect(u"The file '" + documents + name + said).Caption(u"Slateway");
+    CProgram program;
+    ASSERT_EQ(program.Start(documents + name), ProgramStart::Started);
+    EXPECT_EQ(boxes.Pending(), 0u) << platform::ToUtf8(name);
+    program.End();
+  }
   for (const char16_t* name : {u"Invoice600.QVN", u"Folder.QVN", u"Zero.QVN"})
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(Linux(documents + name))));
 }

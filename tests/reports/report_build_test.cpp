@@ -1,6 +1,8 @@
 // The four reports built over one Documents folder: rows and totals against figures worked
 // out by hand, the date range and its edges, document types, one given document, and a
 // document that cannot be read.
+#include <sys/stat.h>
+
 #include "ReportTestSupport.h"
 #include "document/SalesDocument.h"
 #include "document/XmlDocument.h"
@@ -229,9 +231,14 @@ TEST_F(ReportTest, AmountsThatAreNoNumbersAreWorkedOutAgainOrLeftOutWithAWord) {
                            u"<NOTE>N3.QVN: the quantity \"1e400\" of Widget is not a number; it is not counted."));
 }
 
-TEST_F(ReportTest, AnUnreadableDocumentIsSkippedWithItsMessage) {
+// A damaged document is named; a folder, a pipe and a device link named like documents are
+// passed over without a word (and without waiting on the pipe).
+TEST_F(ReportTest, AnUnreadableDocumentIsSkippedWithItsMessageAndEntriesThatAreNoneWithout) {
   WriteFixture();
   WriteFile(folder + u"BROKEN.QVN", "<?xml version=\"1.0\"?><SALESDOCUMENT DOCTYPE=\"INVOICE\"><unclosed>");
+  std::filesystem::create_directory(Linux(folder + u"Folder.QVN"));
+  ASSERT_EQ(::mkfifo(Linux(folder + u"Pipe.QVN").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Linux(folder + u"Zero.QVN"));
   platform::testing::MessageBoxScript boxes;
   boxes.Expect(u"Failed to load '" + folder + u"BROKEN.QVN'.  This file may be corrupt.").Caption(u"Slateway");
   CRouteCashReport report(nullptr);
