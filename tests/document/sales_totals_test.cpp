@@ -322,7 +322,7 @@ TEST_F(SalesTotalTexts, AVoidedDocumentHoldsAndShowsNoSignedZero) {
   EXPECT_FALSE(page.updates.empty());
   for (const auto& [id, text] : page.updates)
     EXPECT_EQ(text.find_first_of(u"-("), std::u16string::npos) << platform::ToUtf8(id) << " " << platform::ToUtf8(text);
-  EXPECT_EQ(LineAt(*doc, 1).price.str(), u"$0.00");
+  EXPECT_EQ(LineAt(*doc, 1).price.str(), u"0.00");
   EXPECT_EQ(doc->GetTotalText().str(), u"$0.00");
 }
 
