@@ -78,6 +78,21 @@ bool WriteOwnerInfoFile(HWND owner, std::u16string& path) {
   return WriteAnsiTextFile(text.view(), path);
 }
 
+namespace {
+
+// Where a template waits, written whole, until all six are: its name and this ending.
+constexpr std::u16string_view kStagedEnding = u".new";
+std::u16string Staged(const TemplateFile& file) { return file.name + std::u16string(kStagedEnding); }
+
+// Removes the waiting templates, keeping the last error of what failed.
+void RemoveStaged(std::u16string_view folder) {
+  const DWORD error = GetLastError();
+  for (const TemplateFile& file : kTemplates) DeleteFileInFolder(folder, Staged(file));
+  SetLastError(error);
+}
+
+}  // namespace
+
 bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed) {
   SetLastError(ERROR_SUCCESS);
   CBstr data;
@@ -93,9 +108,20 @@ bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& fail
     }
   }
   MakeFolders(folder);
+  // The desktop takes the six as one set: each is written whole beside its place first
+  // (what a run cut short left there goes), and only when all six are written do they take
+  // their names, which needs no room. A write that fails leaves the old set as it was.
+  RemoveStaged(folder);
   for (size_t i = 0; i < std::size(kTemplates); ++i) {
-    if (WriteAnsiTextFile(texts[i], folder + kTemplates[i].name)) continue;
+    if (WriteAnsiTextFile(texts[i], folder + Staged(kTemplates[i]))) continue;
     failed = folder + kTemplates[i].name;
+    RemoveStaged(folder);
+    return false;
+  }
+  for (const TemplateFile& file : kTemplates) {
+    if (ReplaceFileInFolder(folder, Staged(file), file.name)) continue;
+    failed = folder + file.name;
+    RemoveStaged(folder);
     return false;
   }
   return true;

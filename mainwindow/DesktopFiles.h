@@ -23,9 +23,9 @@ std::optional<std::u16string> UpdateFileFromCopyData(const COPYDATASTRUCT& copy)
 bool WriteOwnerInfoFile(HWND owner, std::u16string& path);
 
 // The six templates of the "Templates" folder, each the stylesheet of its kind generated
-// from `document` for files. All six are generated before any is written, then written in
-// order, each replaced whole. True when all are written; otherwise the first that could not
-// be is named in `failed` (the last error tells why) and none after it is written.
+// from `document` for files, written as one set: all six or none replaced. True when all
+// are written; otherwise the old templates stay as they were, and the first that could not
+// be written is named in `failed` (the last error tells why).
 bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed);
 
 // The database file, its backup and the update file the desktop supplies or takes.

@@ -317,6 +317,34 @@ TEST_F(DesktopCommandsInProcess, ACopyOfTheDatabaseOnAFullDiskIsToldAndLeavesNoF
   EXPECT_EQ(ReadText(files.Update()), ReadText(files.Database()));
 }
 
+// The templates are one set for the desktop: a storage that fills part way through them
+// leaves every old template as it was, and nothing beside them.
+TEST_F(DesktopCommandsInProcess, TemplatesThatRunOutOfRoomPartWayLeaveTheOldSetWhole) {
+  CBstr data;
+  ASSERT_TRUE(GetAppDataFolder(data, true));
+  const std::u16string folder = data.str() + u"Templates\\";
+  const char16_t* names[] = {u"KTWInvoice.XSL", u"KTWEstimate.XSL", u"KTWSalesReceipt.XSL",
+                             u"KTWSalesOrder.XSL", u"KTWPayment.XSL", u"KTWCreditMemo.XSL"};
+  for (const char16_t* name : names) WriteText(folder + name, "old");
+  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(Linux(folder)), {}); };
+  const auto before = entries();
+  platform::InjectFault(platform::Fault::DiskFull, 2);
+  {
+    platform::testing::MessageBoxScript boxes;
+    boxes.Expect(platform::FormatWide(LoadResText(IDS_DESKTOP_DISK_FULL_TEMPLATE), {folder + u"KTWSalesReceipt.XSL"}))
+        .Caption(u"Slateway");
+    EXPECT_EQ(Send(DesktopCommand::Templates), 0);
+    EXPECT_EQ(boxes.Pending(), 0u);
+  }
+  platform::ClearFaults();
+  for (const char16_t* name : names) EXPECT_EQ(ReadText(folder + name), "old");
+  EXPECT_EQ(entries(), before);
+
+  EXPECT_EQ(Send(DesktopCommand::Templates), 1);
+  EXPECT_EQ(ReadText(folder + names[5]).rfind("<xsl:stylesheet", 0), 0u);
+  EXPECT_EQ(entries(), before) << "the written set took the old one's place";
+}
+
 // Through the real relay: a command that cannot write what the desktop asked for, or open
 // the database again, names what failed once and answers that it was not carried out; no
 // file is left half written.
