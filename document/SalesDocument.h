@@ -447,6 +447,10 @@ class CSalesDocument {
   // cent. A price turned up and back down is the price it was: rounding the raised price
   // moves it by half a cent at most, which the division makes less than half a cent.
   CDecimal ConvertedPrice(const CDecimal& price, bool up) const;
+  // What a percentage discount takes of a subtotal of prices that include tax, the tax
+  // sum before the subtotal being `taxBefore`: the amount before tax, with its tax again
+  // when the discount bears tax on a taxed subtotal.
+  CDecimal ShareOfSubtotal(const CDecimal& subtotal, const CDecimal& taxBefore, bool bearsTax) const;
   // The tax that amounts bearing `taxAtRate` (their amounts times the rate) hold when the
   // prices include it: taxAtRate / (1 + rate), to the cent.
   CDecimal TaxHeld(const CDecimal& taxAtRate) const;

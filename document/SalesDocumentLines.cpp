@@ -109,9 +109,11 @@ struct CSalesDocument::LineFigures {
   std::u16string price;
   std::u16string total;
   std::u16string taxCode;
+  CDecimal taxBefore;  // the tax sum the pass met before the line
 
-  static LineFigures Of(const CLineItemTexts& line) {
-    return {KindOf(line.type.view()), line.quantity.str(), line.price.str(), line.total.str(), line.taxable.str()};
+  static LineFigures Of(const CLineItemTexts& line, const CLineSums& before) {
+    return {KindOf(line.type.view()), line.quantity.str(), line.price.str(), line.total.str(), line.taxable.str(),
+            before.tax};
   }
 };
 
@@ -212,13 +214,18 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& typed, const CLineSums& b
     CDecimal value;
     if (kind == LineKind::kDiscount) {
       value = baseAmount * Figure(newPrice) * CDecimal(1, 2);
-      if (value.Sign() > 0) value = -value;
       effect.addsTax = IsLineTaxable(line.taxable.view());
       // A discount that bears no tax comes off after the tax: of a taxed base whose price
       // includes the tax it takes only the share of the amount before tax, as it does when
-      // prices exclude tax, so switching the prices leaves the total where it was.
-      if (baseTaxable && includesTax && !effect.addsTax && (CDecimal(1, 0) + rateFactor).Sign() > 0)
+      // prices exclude tax, so switching the prices leaves the total where it was. A
+      // subtotal holds the tax of the taxed lines above it, whatever its own code.
+      const bool holdsTax = includesTax && (CDecimal(1, 0) + rateFactor).Sign() > 0;
+      if (holdsTax && base && base->kind == LineKind::kSubtotal)
+        value = ShareOfSubtotal(baseAmount, base->taxBefore, baseTaxable && effect.addsTax) * Figure(newPrice) *
+                CDecimal(1, 2);
+      else if (baseTaxable && holdsTax && !effect.addsTax)
         value = value.DividedBy(CDecimal(1, 0) + rateFactor, 6);
+      if (value.Sign() > 0) value = -value;
       if (baseTaxable) effect.tax = rateFactor * value;
     }
     effect.amount = value.Cents();
@@ -281,6 +288,16 @@ CDecimal CSalesDocument::ConvertedPrice(const CDecimal& price, bool up) const {
   // A rate of -100 % or below has no price without tax.
   if (m_taxRate.IsZero() || (CDecimal(1, 0) + m_taxRate).Sign() <= 0) return price;
   return up ? (price * (CDecimal(1, 0) + m_taxRate)).Cents() : price.DividedBy(CDecimal(1, 0) + m_taxRate, 2);
+}
+
+// The amount a percentage discount takes of a subtotal whose prices include tax: what the
+// lines above come to before their tax (`taxBefore` is the tax sum met there, the rate
+// times the amounts that bear it), grossed up again when the discount bears tax on a taxed
+// subtotal. So the discount comes to what it does when prices exclude tax, plus its tax.
+CDecimal CSalesDocument::ShareOfSubtotal(const CDecimal& subtotal, const CDecimal& taxBefore, bool bearsTax) const {
+  const CDecimal gross = CDecimal(1, 0) + m_taxRate;
+  if (bearsTax) return subtotal * gross - taxBefore;
+  return subtotal - taxBefore.DividedBy(gross, 6);
 }
 
 CDecimal CSalesDocument::TaxHeld(const CDecimal& taxAtRate) const {
@@ -363,7 +380,7 @@ void CSalesDocument::RecalcTotals(PriceSwitch prices) {
       if (showLineTax) ShowInPage(u"AJIDX" + line.key.str(), out.taxAmount.view());
     }
     effect.AddTo(sums, m_taxRate);
-    if (!IsAdjustmentRule(effect.rule)) base = LineFigures::Of(Merged(line, out));
+    if (!IsAdjustmentRule(effect.rule)) base = LineFigures::Of(Merged(line, out), effect.before);
     effects.push_back(effect);
   }
   m_taxCodesMet = nullptr;
@@ -412,13 +429,13 @@ void CSalesDocument::RecalcChangedTotals() {
       if (!base && baseIndex >= 0 && IsAdjustment(KindOf(line.type.view()))) {
         CLineItemTexts baseLine;
         m_xml->ReadLineItemAt(baseIndex, &baseLine);
-        base = LineFigures::Of(baseLine);
+        base = LineFigures::Of(baseLine, kept.At(baseIndex).before);
       }
       CLineItemTexts out;
       RecalcLine(i, line, sums, base, PriceSwitch::Keep, out, effect);
       if (!IsAdjustmentRule(effect.rule)) {
         baseIndex = i;
-        base = LineFigures::Of(Merged(line, out));
+        base = LineFigures::Of(Merged(line, out), effect.before);
       }
     } else {
       effect.before = sums;

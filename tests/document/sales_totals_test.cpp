@@ -526,6 +526,14 @@ TEST_F(SalesTotals, DiscountsKeepTheTotalWhenThePricesSwitchToIncludeTax) {
        u"(5.00)"},
       {"taxed fixed discount", {{u"Service", u"2", u"32.00", u"Tax"}, {u"Discount", u"", u"5", u"Tax"}}, u"10%",
        u"(5.50)"},
+      {"untaxed percentage of a subtotal",
+       {{u"Service", u"2", u"40.00", u"Non"}, {u"Inventory Part", u"3", u"21.33", u"Tax"}, {u"Subtotal", u"", u"", u""},
+        {u"Discount", u"", u"10%", u"Non"}},
+       u"8.25%", u"(14.40)"},
+      {"taxed percentage of a taxed subtotal",
+       {{u"Service", u"1", u"64.00", u"Tax"}, {u"Service", u"1", u"36.00", u"Non"}, {u"Subtotal", u"", u"", u"Tax"},
+        {u"Discount", u"", u"10%", u"Tax"}},
+       u"2.5%", u"(10.25)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
