@@ -90,3 +90,12 @@ std::optional<CBalanceShare> ReadBalanceShareOfFile(std::u16string_view path) {
   if (!file.LoadFile(path, &error)) return std::nullopt;
   return ReadBalanceShare(file, path);
 }
+
+bool LeaveBalances(std::u16string_view path) {
+  CXmlDocument file(nullptr);
+  CBstr error, recorded;
+  if (!file.LoadFile(path, &error)) return false;
+  file.GetRootAttribute(kBalanceShareAttribute, &recorded);
+  if (recorded.view() == kNotCounted) return true;
+  return file.SetRootAttribute(kBalanceShareAttribute, CBstr(kNotCounted)) && file.SaveFile(path);
+}

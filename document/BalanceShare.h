@@ -55,3 +55,8 @@ CBalanceShare ReadBalanceShare(CXmlDocument& xml, std::u16string_view path);
 
 // The same for the file at `path`; nothing for a file that cannot be read.
 std::optional<CBalanceShare> ReadBalanceShareOfFile(std::u16string_view path);
+
+// Records in the file at `path` that it stays out of the balances from now on: the
+// document it held was saved into another file, which took its part along. True when the
+// file says so now.
+bool LeaveBalances(std::u16string_view path);

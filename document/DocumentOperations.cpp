@@ -477,6 +477,10 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
   m_newDocument = 0;
   SetModified(false);
   RemoveReplacedFile();
+  // Saved into another file (the documents folder moved), the document took its part
+  // along: the file it leaves behind must not give that part back a second time.
+  if (m_fileShare && m_fileShare->counted && !IsSameDevicePath(m_fileShare->path, GetFilePath().view()))
+    LeaveBalances(m_fileShare->path);
   wait.End();
   NotifyOwner(existed ? kMsgDocumentSaved : kMsgDocumentAdded, 0);
   // The owner has moved the balances to the saved figures: the next save starts from them.

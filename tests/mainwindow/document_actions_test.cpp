@@ -1052,13 +1052,13 @@ class BalanceFollow : public EditorActions {
   }
   // Invoices owe their total, payments their PAYAMOUNT back and credit memos their total
   // back; every other kind nothing.
-  std::map<std::u16string, CDecimal> Owed() {
+  std::map<std::u16string, CDecimal> Owed(const std::u16string& folder = mainwindow_test::kDocuments) {
     std::map<std::u16string, CDecimal> owed;
-    for (const auto& entry : std::filesystem::directory_iterator(Linux(mainwindow_test::kDocuments))) {
+    for (const auto& entry : std::filesystem::directory_iterator(Linux(folder))) {
       CXmlDocument xml(nullptr);
       CBstr error, amount, customer;
       if (!entry.is_regular_file() ||
-          !xml.LoadFile(mainwindow_test::kDocuments + platform::ToUtf16(entry.path().filename().string()), &error))
+          !xml.LoadFile(folder + platform::ToUtf16(entry.path().filename().string()), &error))
         continue;
       const int kind = ReadDocumentType(xml, false);
       kind == kPayment ? xml.GetRootAttribute(u"PAYAMOUNT", &amount) : xml.ReadTotal(&amount);
@@ -1158,6 +1158,34 @@ TEST_F(BalanceFollow, ADocumentSavedWhileBalancesWereHiddenNeverMovesThem) {
   VoidAndSave();
   Delete();
   EXPECT_EQ(Balance(u"Bolt"), u"10.00");
+}
+
+// Options move the documents folder under an open invoice: its next save goes into the new
+// folder, where it counts once; the file left in the old folder counts no more, so finding
+// it again there and deleting it moves nothing.
+TEST_F(BalanceFollow, AnInvoiceSavedAfterTheDocumentsFolderMovedCountsOnce) {
+  std::filesystem::create_directories(Linux(u"\\My Documents\\Qdocs"));
+  CSalesDocument& doc = NewWithAmount(kDocInvoice, u"Bolt");
+  ASSERT_TRUE(doc.Save());
+  const std::u16string left = doc.GetFilePath().str();
+  auto docsFolder = [this](const char16_t* folder) {
+    Options(m_frame->GetHwnd(), [&](DialogDriver& d) { ChooseOption(d, COptionsSheet::kStorage, 1, folder); });
+  };
+  docsFolder(u"Qdocs");
+  GiveAmount(u"");
+  ASSERT_TRUE(doc.Save());
+  ASSERT_EQ(doc.GetFilePath().str(), u"\\My Documents\\Qdocs\\" + doc.GetFileName().str());
+  const CDecimal owed = Owed(u"\\My Documents\\Qdocs\\")[u"Bolt"];
+  ASSERT_GT(owed.Sign(), 0);
+  const std::u16string once = Balance(u"Bolt");
+  EXPECT_EQ(ReadLineFigure(once), CDecimal(10, 0) + owed) << "10.00 before, and the invoice once";
+
+  docsFolder(u"My Documents");
+  ASSERT_TRUE(std::filesystem::exists(Linux(left)));
+  const int row = RowOf(doc.GetNumber().view());
+  ASSERT_GE(row, 0);
+  Answering({IDYES}, [&](CSalesDocument&) { ASSERT_TRUE(m_frame->DeleteRowDocument(row)); });
+  EXPECT_EQ(Balance(u"Bolt"), once);
 }
 
 TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBack) {
