@@ -435,7 +435,9 @@ void CCustomerListWnd::OnCommand(int id, int code) {
       return;
     case IDM_CUSTOMER_NEW:
       NewEntry();
-      CreateMenuBar();
+      // The customer dialog took the bar; a new customer chosen for a document has hidden
+      // the list, and the bar then stays the document's.
+      if (IsWindowVisible(GetHwnd())) CreateMenuBar();
       return;
     case IDM_CUSTOMER_EDIT:
       EditEntry(false);
