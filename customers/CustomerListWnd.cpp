@@ -148,6 +148,8 @@ void CCustomerListWnd::CreateControls() {
                            nullptr);
   const auto extended = static_cast<DWORD>(SendMessageW(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
   SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, extended | LVS_EX_FULLROWSELECT);
+  // The window system makes no double clicks: a double tap on a row is told by the shell.
+  platform::NotifyDoubleTaps(m_list);
   for (int i = 0; i < CLetterJump::kButtonCount; ++i) {
     m_buttons[i] = CreateWindowExW(0, u"TTBUTTON", kButtonCaptions[i], WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, dialog,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(CLetterJump::kFirstButton + i)),
@@ -433,7 +435,9 @@ void CCustomerListWnd::OnCommand(int id, int code) {
       return;
     case IDM_CUSTOMER_NEW:
       NewEntry();
-      CreateMenuBar();
+      // The customer dialog took the bar; a new customer chosen for a document has hidden
+      // the list, and the bar then stays the document's.
+      if (IsWindowVisible(GetHwnd())) CreateMenuBar();
       return;
     case IDM_CUSTOMER_EDIT:
       EditEntry(false);
@@ -458,6 +462,9 @@ INT_PTR CCustomerListWnd::OnListNotify(NMHDR* header) {
     case NM_CLICK:
       m_currentRow = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem;
       return TRUE;
+    case NM_DBLCLK:
+      if (reinterpret_cast<NMITEMACTIVATE*>(header)->iItem < 0) return TRUE;
+      [[fallthrough]];
     case LVN_ITEMACTIVATE:
       if (const int item = reinterpret_cast<NMITEMACTIVATE*>(header)->iItem; item >= 0) m_currentRow = item;
       if (m_mode == kManageMode) {

@@ -107,6 +107,18 @@ TEST_F(CustomerList, CompanyOrderJumpsByCompanyNames) {
   EXPECT_EQ(source->GetLetterRow(9), List().Find(u"Hallett, Owen"));
 }
 
+// A double tap on a row chooses that customer, once: the window system makes no double
+// clicks, so the list hears of it from the shell.
+TEST_F(CustomerList, ADoubleTapPicksTheRowsCustomerOnce) {
+  CCustomerListWnd& list = Open(CCustomerListWnd::kPickMode);
+  const int hallett = List().Find(u"Hallett, Owen");
+  List().Tap(hallett).Tap(hallett);
+  EXPECT_FALSE(IsWindowVisible(list.GetHwnd()));
+  EXPECT_EQ(doc->GetCustomer()->FieldView(kCustFullName), u"Hallett, Owen");
+  ASSERT_TRUE(history.Undo());
+  EXPECT_FALSE(history.CanUndo());
+}
+
 TEST_F(CustomerList, PicksACustomerForTheInvoiceAndAddsANewOneExactly) {
   CCustomerListWnd& list = Open(CCustomerListWnd::kPickMode);
   list.PressLetterButton(204);  // l
@@ -197,7 +209,7 @@ TEST_F(CustomerList, ManagesCustomersThroughTheRowMenuAndADoubleTap) {
     Edit(d, *job->Page(kPageAddressInfo), 6, u"555-0100");
     d.Ok();
   });
-  List().DoubleTap(fence);
+  List().Tap(fence).Tap(fence);  // a double tap as the pen makes it: two taps, no double click
   CCustomerFields stored;
   ASSERT_TRUE(Store().GetCustomerByFullName(u"Hallett, Owen:Fence", stored));
   EXPECT_EQ(stored[kCustPhone].view(), u"555-0100");

@@ -114,6 +114,8 @@ TEST_F(MainWindowCustomers, TheEditorsRequestPicksACustomerOrMakesOneForTheOpenD
   });
   SendMessageW(ListDialog(), WM_COMMAND, IDM_CUSTOMER_NEW, 0);
   EXPECT_EQ(DocumentCustomer(), u"Zephyr Tools");
+  platform::PumpMessages();
+  EXPECT_NE(GetParent(GetCurrentMenuBar()), ListDialog()) << "the hidden list's bar is left under the document";
   CCustomerFields stored;
   EXPECT_TRUE(frame->GetItemStore()->GetCustomerByFullName(u"Zephyr Tools", stored));
 
