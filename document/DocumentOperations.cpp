@@ -378,6 +378,15 @@ bool CSalesDocument::Open(std::u16string_view path) {
   ReadTotalsFromDocument();
   m_cachedTotal = ParseNumberText(GetTotalText().view());
   RememberFileState();
+  // A file saved while sales tax was charged, opened while it is not: the page shows the
+  // figures every later change gives, as a document open when the setting changed got
+  // them, and tax turned on again brings the rate it was saved with back. What the file
+  // holds in the balances was read above, from its own figures.
+  GetTax(taxName, taxRate, taxVendor);
+  if (!GetUseSalesTax() && ParseNumberText(taxRate.view()) != 0) {
+    SetTax(taxName, CBstr(u"0.00%"), taxVendor, true);
+    m_rateWhileTaxOn = taxRate;
+  }
 
   WriteSignaturePicture(strokes.view());
 

@@ -258,7 +258,11 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& typed, const CLineSums& b
       if (taxable) text += u"T";
       out.total = CBstr(text);
     }
-    if (GetTypeFlag(kRowLineTotalOnScreen) && m_useSalesTax)
+    // Without sales tax a line holds none: a figure from when tax was charged would stay in
+    // the file beside totals that charge none.
+    if (!m_useSalesTax)
+      out.taxAmount = LineFigure(CDecimal());
+    else if (GetTypeFlag(kRowLineTotalOnScreen))
       out.taxAmount = LineFigure(includesTax ? TaxHeld(effect.tax) : effect.tax.Cents());
   }
 }

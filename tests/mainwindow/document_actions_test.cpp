@@ -53,6 +53,7 @@
 #include "platform/testing/UiScript.h"
 #include "resources/resource_ids.h"
 #include "tests/core/FieldFormTyping.h"
+#include "tests/mainwindow/BalanceFixture.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 namespace {
@@ -98,15 +99,7 @@ class DocumentActions : public mainwindow_test::MainWindowTest {
     MainWindowTest::TearDown();
   }
   void AddCustomer(const char16_t* fullName, const char16_t* level, const char16_t* parent, const char16_t* total) {
-    CCustomerFields fields;
-    fields[kCustName] = CBstr(fullName);
-    fields[kCustFullName] = CBstr(fullName);
-    fields[kCustListID] = CBstr(fullName);
-    fields[kCustSublevel] = CBstr(level);
-    fields[kCustParentFullName] = CBstr(parent);
-    fields[kCustBalance] = CBstr(total);
-    fields[kCustTotalBalance] = CBstr(total);
-    ASSERT_EQ(m_frame->GetItemStore()->InsertCustomer(fields), 1);
+    mainwindow_test::AddCustomer(*m_frame->GetItemStore(), fullName, level, parent, total);
   }
   // The signature line picture in the device's image folder.
   void PlaceSignatureLine() {
@@ -1050,33 +1043,13 @@ class BalanceFollow : public EditorActions {
     AddCustomer(u"Bolt", u"0", u"", u"10.00");
     m_start = Followed();
   }
-  // Invoices owe their total, payments their PAYAMOUNT back and credit memos their total
-  // back; every other kind nothing.
-  std::map<std::u16string, CDecimal> Owed(const std::u16string& folder = mainwindow_test::kDocuments) {
-    std::map<std::u16string, CDecimal> owed;
-    for (const auto& entry : std::filesystem::directory_iterator(Linux(folder))) {
-      CXmlDocument xml(nullptr);
-      CBstr error, amount, customer;
-      if (!entry.is_regular_file() ||
-          !xml.LoadFile(folder + platform::ToUtf16(entry.path().filename().string()), &error))
-        continue;
-      const int kind = ReadDocumentType(xml, false);
-      kind == kPayment ? xml.GetRootAttribute(u"PAYAMOUNT", &amount) : xml.ReadTotal(&amount);
-      xml.GetCustomerFullName(&customer);
-      const CDecimal figure = ReadLineFigure(amount.view());
-      owed[customer.str()] += kind == kInvoice ? figure : kind == kPayment || kind == kCreditMemo ? -figure : CDecimal();
-    }
-    return owed;
+  std::map<std::u16string, CDecimal> Owed(const std::u16string& folder) {
+    return mainwindow_test::OwedBySavedDocuments(Linux(folder), folder);
   }
   // A customer, a job, and the job's parent (its own balance and the total over its job).
   std::vector<std::string> Followed() {
-    auto owed = Owed();
-    auto less = [&](const char16_t* name, int field, CDecimal documents) {
-      return (ReadLineFigure(Balance(name, field)) - documents).PlainText(2);
-    };
-    return {less(u"Bolt", kCustBalance, owed[u"Bolt"]), less(u"Acme:Site", kCustBalance, owed[u"Acme:Site"]),
-            less(u"Acme", kCustBalance, owed[u"Acme"]),
-            less(u"Acme", kCustTotalBalance, owed[u"Acme"] + owed[u"Acme:Site"])};
+    return mainwindow_test::FollowedBalances(*m_frame->GetItemStore(), Linux(mainwindow_test::kDocuments),
+                                             {u"Bolt", u"Acme:Site", u"Acme"});
   }
   CSalesDocument& NewWithAmount(int kind, const char16_t* customer) {
     m_frame->NewDocument(m_frame->GetHwnd(), kind);

@@ -1,11 +1,15 @@
-// The open document, its page, its file and its history agree, on the sample device as the
-// first start leaves it:
+// The open document, its page, its file, its history and the customers' balances agree, on
+// the sample device as the first start leaves it, with balances shown:
 //   DocumentHistory.RandomEditsOnEveryKind  seeded random runs of quantity and price edits,
-//       line deletes, Void, the prices-include-tax switch, Select Customer, Undo, Redo,
-//       saves and reopening, on every kind of document. After every step the figures are
-//       those a fresh recalculation gives, a voided document totals zero, Undo gives back
-//       the document as it stood before the step and Redo as after it, and a save writes
-//       the figures the page showed.
+//       line deletes, Void, the prices-include-tax switch, Select Customer (jobs and a
+//       customer of another price level among them), Options' Use Sales Tax, Undo, Redo,
+//       saves, renumbering, Save As, deleting from the register and putting back, and
+//       reopening, on every kind of document. After every step the figures are those a
+//       fresh recalculation gives, a voided document totals zero, Undo gives back the
+//       document as it stood before the step and Redo as after it; a save writes the
+//       figures the page showed, and every balance stays with what the saved documents owe.
+//   DocumentHistory.WithoutSalesTax...      no line or opened file keeps a tax the setting
+//       no longer charges.
 //   DocumentHistory.UndoOfSelectCustomer    the tax codes, terms, due date, address and tax
 //       the customer replaced come back whole.
 //   DocumentHistory.ASaveRemoves...         zero-quantity lines and the discounts taken of
@@ -13,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Preferences.h"
 #include "core/ResourceText.h"
+#include "customers/OptionsSheet.h"
 #include "core/TextHelpers.h"
 #include "datastore/CustomerRecord.h"
 #include "datastore/DbRecord.h"
@@ -26,6 +33,7 @@
 #include "document/EditCommand.h"
 #include "document/SalesDocument.h"
 #include "editor/DocumentView.h"
+#include "editor/HeaderFieldCommands.h"
 #include "editor/LineItemCommands.h"
 #include "editor/SelectCustomerCommand.h"
 #include "mainwindow/MainFrame.h"
@@ -33,15 +41,17 @@
 #include "mainwindow/RegisterList.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "resources/resource_ids.h"
+#include "tests/mainwindow/BalanceFixture.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 namespace {
 
 constexpr const char16_t* kSampleFiles[] = {u"Invoice100",     u"Invoice101",     u"Estimate2", u"Sales Receipt100",
                                             u"Sales Order100", u"Credit Memo100", u"Payment100"};
-// Customers of the sample without a price level (whose change would warn).
+// Customers of the sample, two of them jobs, and one of another price level (added below).
 constexpr const char16_t* kCustomers[] = {u"Birchwood Cafe:Patio", u"Hallett, Owen", u"O'Connell Bakery",
-                                          u"Maple Court Apartments"};
+                                          u"Maple Court Apartments", u"Maple Court Apartments:Courtyard",
+                                          u"Larch Supply"};
 
 // The content as text, a part a line: a failed comparison shows the parts that differ.
 std::string Text(const CDocumentContent& content) {
@@ -61,6 +71,11 @@ class DocumentHistory : public mainwindow_test::MainWindowTest {
     m_frame = m_program.GetMainFrame();
     m_history = m_program.GetDocumentHistory();
     m_editor = m_frame->GetEditor();
+    CPreferences().SetDisplayBalances(true);  // balances shown, as the desktop's update sets them
+    mainwindow_test::AddCustomer(*m_frame->GetItemStore(), u"Larch Supply", u"0", u"", u"50.00", u"Wholesale");
+    for (const char16_t* name : kCustomers) m_followed.push_back(name);
+    for (const char16_t* name : {u"Birchwood Cafe", u"Birchwood Cafe:Front Beds"}) m_followed.push_back(name);
+    m_startBalances = Balances();
   }
   void TearDown() override {
     m_program.End();
@@ -126,28 +141,97 @@ class DocumentHistory : public mainwindow_test::MainWindowTest {
     }
   }
 
+  std::vector<std::string> Balances() {
+    return mainwindow_test::FollowedBalances(*m_frame->GetItemStore(), Linux(mainwindow_test::kDocuments),
+                                             m_followed);
+  }
+  // What a save wrote is what the page shows.
+  void ExpectFileIsPage(const std::string& where) {
+    CSalesDocument saved(nullptr, nullptr, 4, false, nullptr);
+    ASSERT_TRUE(saved.Open(Doc().GetFilePath().view())) << where;
+    EXPECT_EQ(Text(Doc().TakeContent()), Text(saved.TakeContent())) << where << ": the file is the page";
+  }
+  // Use Sales Tax answered on Options' Other page, through the main window as a user
+  // reaches it; true when that changed the setting.
+  bool UseSalesTax(bool use) {
+    const bool changed = (CPreferences().Get(pref::kUseSalesTax) != 0) != use;
+    mainwindow_test::MainWindowTest::Options(m_frame->GetHwnd(), [use](platform::testing::DialogDriver& d) {
+      ChooseOption(d, COptionsSheet::kOther, 1, use ? u"Yes" : u"No");
+    });
+    return changed;
+  }
+  // Select Customer; a customer of another price level warns of a document with lines.
+  LRESULT SelectCustomer(const char16_t* fullName) {
+    auto customer = Customer(fullName);
+    const CCustomerRecord* own = Doc().GetCustomer();
+    platform::testing::MessageBoxScript boxes;
+    if (Doc().GetXmlDocument().HasLineItems() &&
+        own->FieldView(kCustPriceLevel) != customer->FieldView(kCustPriceLevel))
+      boxes.Expect(LoadResText(IDS_PRICE_LEVEL_CHANGED));
+    return Send(std::make_unique<CSelectCustomerCommand>(Doc(), std::move(customer)));
+  }
+  // The user's own free number; it is not made the start number.
+  bool Renumber(int number) {
+    platform::testing::MessageBoxScript boxes;
+    boxes.ExpectAny().Answer(IDNO);
+    const std::u16string text = platform::ToUtf16(std::to_string(number));
+    Send(std::make_unique<CChangeNumberCommand>(Doc(), CBstr(text), Doc().GetFilePath(), Doc().GetDocType()));
+    return Doc().GetNumber().view() == text;
+  }
+  // Deleted from its register row (after Done, or with the editor still open on it), then
+  // put back under its own name from the deleted folder and opened from the register.
+  bool DeleteAndRestore(bool doneFirst) {
+    const std::u16string file(Doc().GetFileName().view());
+    const std::u16string name = file.substr(0, file.size() - 4);
+    const int kind = Doc().GetDocType();
+    if (doneFirst) SendMessageW(m_editor->GetWindow(), WM_COMMAND, IDOK, 0);
+    CRegisterList* list = m_frame->GetRegister();
+    int row = -1;
+    for (int i = 0; i < list->GetRowCount(); ++i)
+      if (list->GetRowRecord(i)->fileName == name) row = i;
+    {
+      platform::testing::MessageBoxScript boxes;
+      boxes.ExpectAny().Answer(IDYES);
+      if (row < 0 || !m_frame->DeleteRowDocument(row)) return false;
+    }
+    if (!Doc().Open(u"\\My Documents\\Deleted\\" + file) ||
+        !Doc().SaveAs(std::u16string(mainwindow_test::kDocuments) + file, kind))
+      return false;
+    SendMessageW(m_editor->GetWindow(), WM_COMMAND, IDOK, 0);
+    return Open(name);
+  }
+
   CProgram m_program;
   CMainFrame* m_frame = nullptr;
   CCommandProcessor* m_history = nullptr;
   CDocumentView* m_editor = nullptr;
+  std::vector<std::u16string> m_followed;  // every customer whose balances are checked
+  std::vector<std::string> m_startBalances;
+  int m_files = 0;  // new numbers and copies made so far
 };
 
 TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
+  // A few seconds in all; runs of forty seeds and forty steps found nothing these miss.
+  constexpr unsigned kFirstSeed = 1, kSeeds = 3;
+  constexpr int kSteps = 20;
   constexpr const char16_t* kQuantities[] = {u"0", u"1", u"2", u"3"};
   constexpr const char16_t* kPrices[] = {u"4.95", u"24.95", u"40.00"};
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  // Each kind's document as the runs before left it: renumbered, copied or restored.
+  std::map<std::u16string, std::u16string> latest;
+  for (const char16_t* file : kSampleFiles) latest[file] = file;
+  for (unsigned seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
     for (const char16_t* file : kSampleFiles) {
       std::mt19937 random(seed * 7919u + static_cast<unsigned>(file[0]) + static_cast<unsigned>(file[9]));
       const auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
-      ASSERT_TRUE(Open(file));
+      ASSERT_TRUE(Open(latest[file]));
       // Remove zero-quantity items, ticked on the Attributes screen, for every other run.
       if (seed % 2) Doc().SetBoolAttribute(u"REMOVEZEROQTY", true);
       std::deque<CDocumentContent> undo, redo;  // what Undo and Redo are to give back
       std::ostringstream steps;
-      for (int step = 0; step < 40; ++step) {
+      for (int step = 0; step < kSteps; ++step) {
         const CDocumentContent before = Doc().TakeContent();
         const auto lines = Lines();
-        const int action = static_cast<int>(pick(10));
+        const int action = static_cast<int>(pick(14));
         steps << action << ' ';
         const std::string where =
             "seed " + std::to_string(seed) + " " + platform::ToUtf8(file) + " steps " + steps.str();
@@ -170,8 +254,7 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
         } else if (action == 4) {
           m_editor->SwitchPricesIncludeTax(!Doc().GetBoolAttribute(u"AMTINCTAX", false));
         } else if (action == 5) {
-          ranStep = Send(std::make_unique<CSelectCustomerCommand>(
-                        Doc(), Customer(kCustomers[pick(std::size(kCustomers))]))) == 1;
+          ranStep = SelectCustomer(kCustomers[pick(std::size(kCustomers))]) == 1;
         } else if (action == 6 || action == 7) {
           const bool isUndo = action == 6;
           auto& from = isUndo ? undo : redo;
@@ -188,9 +271,55 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
           const std::u16string shown = Doc().GetTotalText().str();
           ASSERT_TRUE(Doc().Save()) << where;
           EXPECT_EQ(Doc().GetTotalText().str(), shown) << where << ": saved figure";
-          CSalesDocument saved(nullptr, nullptr, 4, false, nullptr);
-          ASSERT_TRUE(saved.Open(Doc().GetFilePath().view()));
-          EXPECT_EQ(Text(Doc().TakeContent()), Text(saved.TakeContent())) << where << ": the file is the page";
+          ExpectFileIsPage(where);
+        } else if (action == 10) {
+          // Options' OK: only a changed Use Sales Tax reaches the document, as a step that
+          // empties the history.
+          if (UseSalesTax(pick(3) != 0)) {
+            undo.clear();
+            redo.clear();
+            expectStep = false;
+          }
+        } else if (action == 11) {
+          // A free number of the user's: the document moves to its file, saved, and the
+          // history starts anew.
+          ASSERT_TRUE(Renumber(5000 + ++m_files)) << where;
+          ExpectFileIsPage(where);
+          undo.clear();
+          redo.clear();
+          expectStep = false;
+        } else if (action == 12) {
+          // Save As: the document goes on in the copy; its history goes on with it (a
+          // removal of zero-quantity lines the save made is a step of it).
+          const std::u16string shown = Doc().GetTotalText().str();
+          // Now and then over a copy made before, which gives back what it held (not the
+          // one another kind's runs go on with).
+          int copy = m_files > 0 && pick(3) == 0 ? 1 + static_cast<int>(pick(static_cast<size_t>(m_files))) : 0;
+          for (const auto& [kind, name] : latest)
+            if (name == u"Copy" + platform::ToUtf16(std::to_string(copy))) copy = 0;
+          if (copy == 0) copy = ++m_files;
+          ASSERT_TRUE(Doc().SaveAs(u"\\My Documents\\Copy" + platform::ToUtf16(std::to_string(copy)) + u".QVN",
+                                   Doc().GetDocType()))
+              << where;
+          EXPECT_EQ(Doc().GetTotalText().str(), shown) << where << ": saved figure";
+          ExpectFileIsPage(where);
+          const CDocumentContent now = Doc().TakeContent();
+          expectStep = now.lines != before.lines;
+          if (expectStep) {
+            undo.push_back(before);
+            if (undo.size() > kDocumentHistoryDepth) undo.pop_front();
+            redo.clear();
+            expectStep = false;
+          }
+          // Undo and Redo leave the file the document stands in as it is.
+          for (auto* contents : {&undo, &redo})
+            for (CDocumentContent& content : *contents)
+              for (const char16_t* name : {u"FILENAME", u"ID"}) content.attributes[name] = now.attributes.at(name);
+        } else if (action == 13) {
+          ASSERT_TRUE(DeleteAndRestore(pick(2) == 0)) << where;
+          undo.clear();
+          redo.clear();
+          expectStep = false;
         } else {
           // Done, then the document opened again from the register: a new history.
           SendMessageW(m_editor->GetWindow(), WM_COMMAND, IDOK, 0);
@@ -209,9 +338,14 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
         EXPECT_EQ(m_history->GetUndoCount(), undo.size()) << where;
         EXPECT_EQ(m_history->GetRedoCount(), redo.size()) << where;
         ExpectFreshFigures(where);
+        if (action >= 8) {
+          EXPECT_EQ(Balances(), m_startBalances) << where << ": every balance less what the saved documents owe";
+        }
         if (HasFailure()) return;
       }
       SendMessageW(m_editor->GetWindow(), WM_COMMAND, IDOK, 0);
+      const std::u16string name(Doc().GetFileName().view());
+      latest[file] = name.substr(0, name.size() - 4);
     }
   }
 }
@@ -284,6 +418,41 @@ TEST_F(DocumentHistory, ASaveRemovesZeroQuantityLinesAsAStepThatKeepsTheFigures)
   EXPECT_EQ(Text(Doc().TakeContent()), Text(shown)) << "the removal undone";
   ASSERT_TRUE(History(kEditCommandUndo));
   EXPECT_EQ(Text(Doc().TakeContent()), Text(withRake)) << "then the rake's quantity";
+}
+
+// Sales tax turned off on Options: no line keeps the tax it held beside totals that charge
+// none, and a document saved with tax opens with the figures every later change gives it;
+// tax turned on again brings its own rate back.
+TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
+  ASSERT_TRUE(Open(u"Invoice100"));
+  ASSERT_TRUE(UseSalesTax(false));
+  CLineItemTexts line;
+  for (LONG i = 0; Doc().GetXmlDocument().ReadLineItemAt(i, &line, i > 0); ++i)
+    EXPECT_EQ(line.taxAmount.str(), u"0.00") << "line " << i;
+  ExpectFreshFigures("Invoice100 without tax");
+  SendMessageW(m_editor->GetWindow(), WM_COMMAND, IDOK, 0);
+
+  // A file from before figures were recorded, saved with tax: deleted while tax is off, it
+  // takes back what it added, not the untaxed figure the page shows.
+  WriteDocument(u"Invoice900.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"900\" TAXRATE=\"2.5%\"",
+                "<FULLNAME>Larch Supply</FULLNAME>", "$102.50");
+  ASSERT_TRUE(Doc().Open(u"\\My Documents\\Invoice900.QVN"));
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$0.00");
+  {
+    platform::testing::MessageBoxScript boxes;
+    boxes.ExpectAny().Answer(IDYES);
+    SendMessageW(m_frame->GetHwnd(), kMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&Doc()));
+  }
+  CCustomerFields larch;
+  ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
+  EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "-52.50") << "50.00 less 102.50";
+
+  ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$100.40");
+  ExpectFreshFigures("Estimate2 opened without tax");
+  ASSERT_TRUE(UseSalesTax(true));
+  EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$102.91");
 }
 
 }  // namespace
