@@ -201,18 +201,19 @@ menu_top() {
     awk -F'[,: ]+' '/#000000/ { top = $2 } END { print top }'
 }
 
-# Holds the pen on (x, y) until the area "WxH+X+Y" stops changing: a menu's arrow held
-# scrolls it row by row to its end.
+# Holds the pen on (x, y) until the area "WxH+X+Y" has come to rest: a menu's arrow held
+# scrolls it row by row to its end, and the area then stays alike over many polls.
+held_area_at_rest() {
+  local before=$held_now
+  held_now=$(area "$held_geometry" still)
+  if [ "$held_now" = "$before" ]; then held_alike=$((held_alike + 1)); else held_alike=0; fi
+  [ $held_alike -ge 8 ]
+}
 hold_until_still() {
-  local before now
-  now=$(area "$3" still)
+  held_geometry=$3 held_alike=0
+  held_now=$(area "$held_geometry" still)
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  for _ in $(seq 40); do
-    sleep 0.4
-    before=$now
-    now=$(area "$3" still)
-    [ "$now" = "$before" ] && break
-  done
+  eventually held_area_at_rest || fail "the area $3 held at $1,$2 never came to rest"
   xdotool mouseup 1
 }
 
