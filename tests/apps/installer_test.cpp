@@ -126,8 +126,7 @@ TEST_F(Installer, UpgradeThatFailsPartOfTheWayLeavesTheOldInstallationWorking) {
   EXPECT_FALSE(RootDword(u"DBConvert4To5").has_value());
 }
 
-// A reinstall on a full device says so, not that a file of the build is at fault, and
-// leaves the installation as it was.
+// A reinstall on a full device says so, not that a file is at fault, and changes nothing.
 TEST_F(Installer, AReinstallOnAFullDeviceSaysTheStorageIsFull) {
   ASSERT_TRUE(Install(true));
   Build("Slateway", "newer Slateway");
@@ -140,20 +139,17 @@ TEST_F(Installer, AReinstallOnAFullDeviceSaysTheStorageIsFull) {
   EXPECT_EQ(ReadText(kProgram), "new Slateway");
 }
 
-// The real program, told a device root that is someone's file: it says so and leaves the
-// file as it was, mode included.
+// The real program, given a device root that is a file: it says so and leaves the file, mode included.
 TEST_F(Installer, ADeviceRootThatIsAFileIsSaidSoAndLeftAlone) {
   const std::filesystem::path file = Root() / "notes.txt";
   std::ofstream(file) << "mine";
   std::filesystem::permissions(file, std::filesystem::perms(0644));
-  const std::string command = "SLATEWAY_DEVICE_ROOT='" + file.string() + "' '" SLATEWAY_BIN_FOLDER
-                              "/slateway-install' </dev/null 2>&1";
-  FILE* run = ::popen(command.c_str(), "r");
+  FILE* run = ::popen(("SLATEWAY_DEVICE_ROOT='" + file.string() + "' '" SLATEWAY_BIN_FOLDER
+                       "/slateway-install' </dev/null 2>&1").c_str(), "r");
   ASSERT_NE(run, nullptr);
   std::string said;
   for (int c; (c = std::fgetc(run)) != EOF;) said.push_back(static_cast<char>(c));
-  const int status = ::pclose(run);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(::pclose(run)), 1);
   EXPECT_EQ(said, "slateway-install: the device root " + file.string() + " is not a folder; nothing was changed\n");
   EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0644));
   std::ifstream in(file);

@@ -200,8 +200,7 @@ TEST_F(TextHelpers, FormatCurrencyTextInBothLocales) {
   }
 }
 
-// Zero is written and shown without a sign at two decimals, however it was stored or
-// worked out; -0.005 is a cent under the one rounding rule (half away from zero).
+// Zero shows unsigned at two decimals however stored or worked out; -0.005 rounds away from zero.
 TEST_F(TextHelpers, AFigureThatRoundsToZeroHasNoSign) {
   Use(u"en-US");
   for (double value : {-0.0, -0.001, -0.004, 0.004}) {
@@ -215,9 +214,8 @@ TEST_F(TextHelpers, AFigureThatRoundsToZeroHasNoSign) {
       {u"-0%", u"0.00%"},     {u"-0.005", u"-0.005"}, {u"0.00T", u"0.00T"}, {u" ", u" "}};
   for (const auto& [stored, shown] : texts) EXPECT_EQ(UnsignedZeroFigure(stored), shown) << platform::ToUtf8(stored);
   Use(u"de-DE");
-  EXPECT_EQ(FormatNumberText(-0.004, NumberDigits::TwoDigits).str(), u"0,00");
+  EXPECT_EQ(FormatNumberText(-0.004, NumberDigits::TwoDigits).str() + u" " + UnsignedZeroFigure(u"-0,00"), u"0,00 0,00");
   EXPECT_EQ(UnsignedZeroFigure(u"-" + Eur(u"0,004")), Eur(u"0,00"));
-  EXPECT_EQ(UnsignedZeroFigure(u"-0,00"), u"0,00");
 }
 
 TEST_F(TextHelpers, NormalizeAmountTextChoosesMoneyOrPercent) {

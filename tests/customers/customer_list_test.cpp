@@ -107,8 +107,7 @@ TEST_F(CustomerList, CompanyOrderJumpsByCompanyNames) {
   EXPECT_EQ(source->GetLetterRow(9), List().Find(u"Hallett, Owen"));
 }
 
-// A double tap on a row chooses that customer, once: the window system makes no double
-// clicks, so the list hears of it from the shell.
+// Two taps on a row (the pen makes no double click) choose that customer, once.
 TEST_F(CustomerList, ADoubleTapPicksTheRowsCustomerOnce) {
   CCustomerListWnd& list = Open(CCustomerListWnd::kPickMode);
   const int hallett = List().Find(u"Hallett, Owen");
@@ -225,18 +224,16 @@ TEST_F(CustomerList, ManagesCustomersThroughTheRowMenuAndADoubleTap) {
   EXPECT_EQ(List().Selection(), last - 1);
 }
 
-// A page chosen by its tab takes what is typed next into its first field: with the
-// Notes tab tapped and a line typed, OK stores it as the customer's notes.
+// Typed straight after the Notes tab is tapped, a line is stored as the customer's notes.
 TEST_F(CustomerList, TypingAfterATabChangeLandsInThePagesFieldAndIsStored) {
   AddCustomers(u"H", 1);
   CCustomerListWnd& list = Open(CCustomerListWnd::kManageMode);
   List().Tap(List().Find(u"Hustomer Aa"));
-  const char* shots = std::getenv("SLATEWAY_SCREENSHOTS");
   platform::testing::UiScript ui;
   ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
     d.Tabs(IDC_TAB_CONTROL).Tap(u"Notes");
     d.Type(u"Gate code 42");
-    if (shots) {
+    if (const char* shots = std::getenv("SLATEWAY_SCREENSHOTS")) {
       EXPECT_TRUE(platform::SaveScreenshot(std::filesystem::path(shots) / "customer_notes_240.png"));
     }
     SendMessageW(d.Window(), WM_COMMAND, kTitleOkButtonId, 0);

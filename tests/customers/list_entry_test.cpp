@@ -175,9 +175,7 @@ TEST_F(ItemEntryTest, QuantitiesAreSavedAndTheLastTabIsRemembered) {
   });
 }
 
-
-// On both screens the row a type has no use for (an item's Agency) keeps its place but draws
-// no rule, which would read as an empty field under Account.
+// On both screens a row the type has no use for (an item's Agency) draws no rule under Account.
 TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
   for (bool large : {false, true}) {
     platform::SetScreenProfile(large ? platform::ScreenProfile::Portrait480x640 : platform::ScreenProfile::Portrait240x320);
@@ -189,7 +187,7 @@ TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
       ASSERT_TRUE(model.Field(account + 1) && (model.Field(account + 1)->flags & kFlagHidden)) << "Agency, unused";
       HWND list = GetDlgItem(dialog.Details()->GetHwnd(), CFieldForm::kListId);
       UpdateWindow(list);
-      auto ruleUnder = [list](int index) {
+      const auto ruleUnder = [list](int index) {
         RECT row{LVIR_BOUNDS, 0, 0, 0};
         SendMessageW(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row));
         return GetPixel(CWindowDC(list).get(), (row.left + row.right) / 2, row.bottom - 1);
@@ -199,8 +197,6 @@ TEST_F(ItemEntryTest, AnUnusedRowDrawsNoEmptyLineOnBothScreens) {
       d.Cancel();
     });
   }
-  platform::SetScreenProfile(platform::ScreenProfile::Portrait240x320);
-  SetHighResolution(false);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // scanner replaced without a restart.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "../core/FieldFormTyping.h"
 #include "../core/LanguageLibraryFixture.h"
 #include "core/HardwareButton.h"
@@ -43,11 +46,27 @@ class OptionsSheet : public slateway::testing::LanguageLibraryTest {
   static void Choose(DialogDriver& d, int tab, int field, int entry) {
     slateway::testing::ChooseInField(d, Page(d, tab), field, entry);
   }
+  // The sheet after `act` on it and OK.
+  std::unique_ptr<COptionsSheet> Collect(std::function<void(DialogDriver&)> act, HWND main = nullptr,
+                                         std::unique_ptr<CInputDevice>* scanner = nullptr) {
+    platform::testing::UiScript ui;
+    ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
+      act(d);
+      d.Ok();
+    });
+    auto sheet = std::make_unique<COptionsSheet>(GetResourceInstance(), nullptr, main, scanner);
+    EXPECT_EQ(sheet->DoModal(), 1);
+    return sheet;
+  }
+  static std::u16string StartNumber(COptionsSheet& sheet, int type) {
+    std::u16string number;
+    sheet.GetStartNumber(type, number);
+    return number;
+  }
 };
 
 TEST_F(OptionsSheet, OneChangeOnEveryPageIsCollectedAndTheScannerValuesSurviveARestart) {
-  platform::testing::UiScript ui;
-  ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) {
+  const auto sheet = Collect([](DialogDriver& d) {
     EXPECT_EQ(d.Text(IDC_DIALOG_HEADING), u"Options");
     EXPECT_EQ(d.Tabs(IDC_TAB_CONTROL).Texts(),
               (std::vector<std::u16string>{u"Numbers", u"Storage", u"Other", u"Bar Codes"}));
@@ -59,23 +78,16 @@ TEST_F(OptionsSheet, OneChangeOnEveryPageIsCollectedAndTheScannerValuesSurviveAR
     Choose(d, COptionsSheet::kBarCodes, 5, 4);  // New Document: the credit memo, before the sales order
     EXPECT_EQ(d.Tabs(IDC_TAB_CONTROL).Current(), COptionsSheet::kBarCodes);
     Choose(d, COptionsSheet::kBarCodes, 3, 0);  // Continuous: Yes, chosen last: OK ends its open editor
-    d.Ok();
   });
-  COptionsSheet sheet(GetResourceInstance(), nullptr, nullptr);
-  ASSERT_EQ(sheet.DoModal(), 1);
-  std::u16string number;
-  sheet.GetStartNumber(0, number);
-  EXPECT_EQ(number, u"500");
-  sheet.GetStartNumber(1, number);
-  EXPECT_EQ(number, u"200");
-  sheet.GetStartNumber(3, number);
-  EXPECT_EQ(number, u"1");
-  EXPECT_EQ(sheet.Values().style, 1);
-  EXPECT_FALSE(sheet.Values().useSalesTax);
-  EXPECT_TRUE(sheet.Values().useBusinessAddress);
-  EXPECT_EQ(sheet.Values().scanNewDoc, 5);
-  EXPECT_EQ(sheet.Values().triggerButton, u"Button 1");
-  EXPECT_TRUE(sheet.Values().continuous);
+  EXPECT_EQ(StartNumber(*sheet, 0), u"500");
+  EXPECT_EQ(StartNumber(*sheet, 1), u"200");
+  EXPECT_EQ(StartNumber(*sheet, 3), u"1");
+  EXPECT_EQ(sheet->Values().style, 1);
+  EXPECT_FALSE(sheet->Values().useSalesTax);
+  EXPECT_TRUE(sheet->Values().useBusinessAddress);
+  EXPECT_EQ(sheet->Values().scanNewDoc, 5);
+  EXPECT_EQ(sheet->Values().triggerButton, u"Button 1");
+  EXPECT_TRUE(sheet->Values().continuous);
   platform::ReloadRegistry();
   CPreferences preferences;
   EXPECT_EQ(preferences.GetDword(u"Continuous", 0), 1u);
@@ -84,21 +96,14 @@ TEST_F(OptionsSheet, OneChangeOnEveryPageIsCollectedAndTheScannerValuesSurviveAR
   EXPECT_EQ(button, u"Button 1") << "kept by the key name the binding looks up";
 }
 
-// Typing after a tab was tapped goes into the page's first field: the Numbers page's
-// invoice number.
+// Typing after a tab is tapped goes into the page's first field.
 TEST_F(OptionsSheet, TypingAfterATabChangeLandsInThePagesFirstField) {
-  platform::testing::UiScript ui;
-  ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) {
+  const auto sheet = Collect([](DialogDriver& d) {
     d.Tabs(IDC_TAB_CONTROL).Tap(u"Other");
     d.Tabs(IDC_TAB_CONTROL).Tap(u"Numbers");
     d.Type(u"700");
-    d.Ok();
   });
-  COptionsSheet sheet(GetResourceInstance(), nullptr, nullptr);
-  ASSERT_EQ(sheet.DoModal(), 1);
-  std::u16string number;
-  sheet.GetStartNumber(0, number);
-  EXPECT_EQ(number, u"700");
+  EXPECT_EQ(StartNumber(*sheet, 0), u"700");
 }
 
 TEST_F(OptionsSheet, AnEmptiedStartNumberKeepsTheSheetOpenOnTheNumbersPage) {
@@ -140,29 +145,18 @@ TEST_F(OptionsSheet, AReplacedScannerTakesEffectAtOnceAndNoneLeavesNoDriver) {
   ASSERT_NE(scanner, nullptr);
   CPreferences().SetString(u"ScannerMake", u"Symbol");  // the scanner chosen on Options' Bar Codes page
   HWND main = CreateWindowExW(0, u"STATIC", u"Main", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  auto choose = [](int make) {
-    return [make](DialogDriver& d) {
+  auto choose = [&](int make) {
+    Collect([make](DialogDriver& d) {
       Choose(d, COptionsSheet::kBarCodes, 0, make);
       Choose(d, COptionsSheet::kBarCodes, 4, 0);  // Qty Prompt: Yes
-      d.Ok();
-    };
+    }, main, &scanner);
   };
-  {
-    platform::testing::UiScript ui;
-    ui.ExpectDialog(IDD_TABBED_FORM, choose(2));  // Socket
-    COptionsSheet sheet(GetResourceInstance(), nullptr, main, &scanner);
-    ASSERT_EQ(sheet.DoModal(), 1);
-  }
+  choose(2);  // Socket
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(scanner->GetKind(), kDeviceSocketScanner);
   EXPECT_EQ(scanner->GetQtyPrompt(), 1);
   EXPECT_EQ(scanner->GetNotifyWindow(), main);
-  {
-    platform::testing::UiScript ui;
-    ui.ExpectDialog(IDD_TABBED_FORM, choose(0));  // None
-    COptionsSheet sheet(GetResourceInstance(), nullptr, main, &scanner);
-    ASSERT_EQ(sheet.DoModal(), 1);
-  }
+  choose(0);  // None
   EXPECT_EQ(scanner, nullptr);
   platform::ReloadRegistry();
   std::u16string make;

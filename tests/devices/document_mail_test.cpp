@@ -82,8 +82,7 @@ class DocumentMail : public sales_test::SalesDocumentTest {
     EXPECT_EQ(LeftOver(), std::vector<std::string>{});
     return mail;
   }
-  // What a message left behind: pages and pictures among the documents, and the
-  // program's folder they were made in.
+  // Pages and pictures a message left among the documents, and the program's Mail folder.
   std::vector<std::string> LeftOver() {
     std::vector<std::string> files;
     CBstr documents, program;
@@ -262,8 +261,7 @@ TEST_F(DocumentMail, AFailedSendSaysSoAndOpensTheFormAgainWithTheTextsTyped) {
   EXPECT_EQ(OnlyMail().subject, "Your invoice");
 }
 
-// A customer address holding a line break goes nowhere (no header gets in) and is told as
-// an address that is not valid; the form comes back to correct it.
+// An address with a line break lets no header in: it is told as not valid and the form comes back.
 TEST_F(DocumentMail, AnAddressWithALineBreakIsToldAsNotValid) {
   auto doc = Invoice(u"ann@customer.example\r\nBcc: all@elsewhere.example");
   platform::testing::UiScript ui;

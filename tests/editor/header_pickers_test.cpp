@@ -300,9 +300,6 @@ TEST_F(HeaderPickers, OkOnTheAlternateTabMakesItTheDefaultInMemoryOnly) {
   EXPECT_NE(reloaded.GetName(), u"Beta Works");
 }
 
-constexpr int kCompanyAddressRow = 2;
-constexpr int kCompanyPhoneRow = 5;
-
 // Pictures of the forms on the small and the large screen, for people to look at
 // (written where SLATEWAY_SCREENSHOTS points, else into the device root).
 TEST_F(HeaderPickers, ArePicturedOnBothScreenSizes) {
@@ -325,17 +322,16 @@ TEST_F(HeaderPickers, ArePicturedOnBothScreenSizes) {
     Run(notes, picture("notes_"));
     CJobDlg jobDialog(Resources(), nullptr, Store(), 0, &job);
     Run(jobDialog, picture("job_"), IDD_TABBED_FORM);
-    // The company's address, four lines over three rows, is edited over its own rows and
-    // leaves the Phone row below to itself.
+    // The company's address (row 2, four lines over three rows) is edited clear of the Phone row (5).
     CCompanyInfo first(nullptr, CCompanyInfo::kFirstCompany), second(nullptr, CCompanyInfo::kCompanyB);
     CSelectCompanyDlg company(Resources(), nullptr, first, second, CSelectCompanyDlg::kDefaultPage);
     Run(company, [&](DialogDriver& d) {
       CFieldForm& form = *company.Page(0);
-      SendMessageW(form.GetHwnd(), kMsgStartEditor, 0, kCompanyAddressRow);
+      SendMessageW(form.GetHwnd(), kMsgStartEditor, 0, 2);
       RECT box{}, phone{LVIR_BOUNDS, 0, 0, 0};
       GetWindowRect(form.EditorWindow(), &box);
       HWND list = GetDlgItem(form.GetHwnd(), CFieldForm::kListId);
-      ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, kCompanyPhoneRow, reinterpret_cast<LPARAM>(&phone)));
+      ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&phone)));
       MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&phone), 2);
       EXPECT_LE(box.bottom, phone.top) << "the address box covers the Phone row at " << width;
       picture("company_")(d);

@@ -67,10 +67,6 @@ class MainWindowDevices : public mainwindow_test::MainWindowTest {
   void Options(std::function<void(DialogDriver&)> act, std::vector<std::u16string> boxes = {}) {
     MainWindowTest::Options(m_frame->GetHwnd(), act, std::move(boxes));
   }
-  static void Type(DialogDriver& d, int tab, int field, std::u16string_view text) { TypeOption(d, tab, field, text); }
-  static void Choose(DialogDriver& d, int tab, int field, std::u16string_view entry) {
-    ChooseOption(d, tab, field, entry);
-  }
   static std::u16string Preference(const char16_t* name) {
     std::u16string value;
     CPreferences().GetString(name, value);
@@ -115,9 +111,9 @@ TEST_F(MainWindowDevices, OptionsRestartOneNumberingAndReplaceTheScannerEverywhe
   ASSERT_TRUE(m_frame->GetEditor()->ToggleScannerBar());  // the bar of the scanner being replaced
   ASSERT_NE(m_frame->GetEditor()->GetScannerBar(), nullptr);
   Options([](DialogDriver& d) {
-    Type(d, COptionsSheet::kNumbers, 0, u"INV-0500");
-    Type(d, COptionsSheet::kBarCodes, 0, u"Socket");
-    Choose(d, COptionsSheet::kStorage, 2, u"Services");
+    TypeOption(d, COptionsSheet::kNumbers, 0, u"INV-0500");
+    TypeOption(d, COptionsSheet::kBarCodes, 0, u"Socket");
+    ChooseOption(d, COptionsSheet::kStorage, 2, u"Services");
   });
   EXPECT_EQ(CPreferences().GetDword(u"InvoiceStyle", 0), 1u);
   EXPECT_EQ(m_frame->GetEditor()->GetDocument().GetStyle(), 1);
@@ -139,8 +135,8 @@ TEST_F(MainWindowDevices, OptionsThatCannotBeStoredSaySoAndKeepTheSheetOpen) {
   const std::u16string number = Preference(u"StartInvNumber");
   UiScript ui;
   ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
-    Type(d, COptionsSheet::kNumbers, 0, u"INV-0500");
-    Choose(d, COptionsSheet::kStorage, 2, u"Services");
+    TypeOption(d, COptionsSheet::kNumbers, 0, u"INV-0500");
+    ChooseOption(d, COptionsSheet::kStorage, 2, u"Services");
     slateway::testing::OkOnAFullStorage(d, LoadResText(IDS_CUSTOMIZE_NOT_SAVED));
     EXPECT_EQ(Preference(u"StartInvNumber"), number);
     EXPECT_NE(m_frame->GetEditor()->GetDocument().GetStyle(), 1);
@@ -155,19 +151,14 @@ TEST_F(MainWindowDevices, OptionsThatCannotBeStoredSaySoAndKeepTheSheetOpen) {
   EXPECT_EQ(CPreferences().GetDword(u"InvoiceStyle", 0), 1u);
 }
 
-// Options while another program writes the settings say so and keep the sheet open with
-// nothing changed; once it lets go, ok stores them.
+// Options while another program holds the settings say so and change nothing; once it lets go, OK stores them.
 TEST_F(MainWindowDevices, OptionsWhileAnotherProgramHoldsTheSettingsSaySoAndStoreOnceFree) {
   Start(u"None");
-  UiScript ui;
-  ui.ExpectDialog(IDD_TABBED_FORM, [&](DialogDriver& d) {
-    Type(d, COptionsSheet::kBarCodes, 0, u"Grabba");
+  Options([](DialogDriver& d) {
+    TypeOption(d, COptionsSheet::kBarCodes, 0, u"Grabba");
     slateway::testing::OkWhileTheSettingsAreHeld(d, LoadResText(IDS_SETTINGS_IN_USE));
     EXPECT_EQ(Preference(u"ScannerMake"), u"None");
-    d.Ok();
   });
-  SendMessageW(m_frame->GetHwnd(), kMsgOptions, 0, 0);
-  EXPECT_EQ(ui.Pending(), 0u);
   m_program.End();
   platform::ReloadRegistry();
   EXPECT_EQ(Preference(u"ScannerMake"), u"Grabba");
@@ -182,8 +173,8 @@ TEST_F(MainWindowDevices, ANewDocumentsFolderTakesTheOpenDocumentAlongWithANameC
   CSalesDocument& document = m_frame->GetEditor()->GetDocument();
   const std::u16string name(document.GetFileName().view());
   Options([](DialogDriver& d) {
-    Choose(d, COptionsSheet::kStorage, 1, u"Qdocs");
-    Choose(d, COptionsSheet::kOther, 4, u"Last, First");
+    ChooseOption(d, COptionsSheet::kStorage, 1, u"Qdocs");
+    ChooseOption(d, COptionsSheet::kOther, 4, u"Last, First");
   });
   EXPECT_EQ(CPreferences().GetDword(u"LastCommaFirst", 0), 1u);
   CBstr folder;
@@ -207,8 +198,8 @@ TEST_F(MainWindowDevices, OptionsOverADocumentOutOfSightLeaveItsFileAndNewAsksNo
   ASSERT_FALSE(IsWindowVisible(editor));
   const std::string saved = ReadText(path);
   Options([](DialogDriver& d) {
-    Choose(d, COptionsSheet::kStorage, 1, u"Qdocs");
-    Choose(d, COptionsSheet::kStorage, 2, u"Services");
+    ChooseOption(d, COptionsSheet::kStorage, 1, u"Qdocs");
+    ChooseOption(d, COptionsSheet::kStorage, 2, u"Services");
   });
   const std::u16string moved = document.GetFilePath().str();
   ASSERT_NE(moved, path);
@@ -235,21 +226,21 @@ TEST_F(MainWindowDevices, ADatabaseMoveThatCannotCopyOrOpenKeepsTheOldDatabase) 
   // A folder that went away while the dialog was open takes no copy.
   Options(
       [this](DialogDriver& d) {
-        Choose(d, COptionsSheet::kStorage, 4, u"Qmissing");
+        ChooseOption(d, COptionsSheet::kStorage, 4, u"Qmissing");
         std::filesystem::remove(Linux(u"\\My Documents\\Qmissing"));
       },
       {copying, kNotMoved, u"Source: " + installed + u"\\Slateway.db", u"Dest: \\My Documents\\Qmissing\\Slateway.db"});
   EXPECT_EQ(Preference(u"DatabasePath"), installed);
   EXPECT_TRUE(m_frame->GetItemStore()->IsOpen());
 
-  Options([](DialogDriver& d) { Choose(d, COptionsSheet::kStorage, 4, u"Qmoved"); }, {copying});
+  Options([](DialogDriver& d) { ChooseOption(d, COptionsSheet::kStorage, 4, u"Qmoved"); }, {copying});
   EXPECT_EQ(Preference(u"DatabasePath"), u"Qmoved");
   EXPECT_TRUE(std::filesystem::exists(Linux(u"\\My Documents\\Qmoved\\Slateway.db")));
   EXPECT_TRUE(m_frame->GetItemStore()->IsOpen());
 
   // A file there that does not open as a database: the one in use stays open.
   WriteText(u"\\My Documents\\Qbad\\Slateway.db", "not a database");
-  Options([](DialogDriver& d) { Choose(d, COptionsSheet::kStorage, 4, u"Qbad"); },
+  Options([](DialogDriver& d) { ChooseOption(d, COptionsSheet::kStorage, 4, u"Qbad"); },
           {u"A database was found in the new folder and will be used.",
            u"The database \\My Documents\\Qbad\\Slateway.db cannot be read: the file is damaged or is not a Slateway "
            u"database. Move or rename the file and load the items from the desktop again, or put back a saved copy of it.",
@@ -266,7 +257,7 @@ TEST_F(MainWindowDevices, OptionsKeepTheDocumentsFolderOfANewDevice) {
   ASSERT_GT(rows, 0);
   Options([](DialogDriver&) {});
   EXPECT_EQ(Preference(u"InvoicePath"), u"");
-  Options([](DialogDriver& d) { Choose(d, COptionsSheet::kStorage, 1, u"My Documents"); });
+  Options([](DialogDriver& d) { ChooseOption(d, COptionsSheet::kStorage, 1, u"My Documents"); });
   CBstr folder;
   GetDocumentsFolder(folder);
   EXPECT_EQ(folder.str(), u"\\My Documents\\");

@@ -246,40 +246,32 @@ TEST_F(RegisterList, MarksOnTheSelectedRowTakeItsTextColour) {
   EXPECT_GT(ink, 0);
 }
 
-// One row of each kind under the same number: on the small and the large screen, with US
-// and German regional settings, every row's title names its kind, no two alike, and the
-// number stands whole (a sales receipt is never taken for a sales order).
+// One row of each kind under one number, on both screens in US and German settings: each
+// title names its kind, no two alike, and the number stands whole.
 TEST_F(RegisterList, TheSixKindsRowsReadApartOnBothScreensAndInGerman) {
-  struct Case {
-    int width;
-    const char16_t* locale;
-    const char16_t* date;
-    const char16_t* amount;
-  };
-  for (const Case& c : {Case{240, u"en-US", u"12/30/2026", u"1,234.00"}, Case{480, u"en-US", u"12/30/2026", u"1,234.00"},
-                        Case{240, u"de-DE", u"30.12.2026", u"1.234,00"}, Case{480, u"de-DE", u"30.12.2026", u"1.234,00"}}) {
-    platform::SetScreenProfile(c.width == 240 ? platform::ScreenProfile::Portrait240x320
+  for (const bool german : {false, true})
+    for (const int width : {240, 480}) {
+      platform::SetScreenProfile(width == 240 ? platform::ScreenProfile::Portrait240x320
                                               : platform::ScreenProfile::Portrait480x640);
-    SetHighResolution(c.width == 480);
-    ASSERT_TRUE(platform::SetLocaleProfile(c.locale));
-    m_list.reset();
-    DestroyWindow(m_owner);
-    m_owner = CreateWindowExW(0, u"RegisterOwner", u"", WS_VISIBLE, 0, 0, c.width, c.width * 4 / 3, nullptr, nullptr,
-                              nullptr, nullptr);
-    m_list = std::make_unique<CRegisterList>(nullptr, m_owner, nullptr);
-    ASSERT_NE(m_list->Create(kSortNumber, kShowAllDocuments, true), nullptr);
-    std::set<std::u16string> titles;
-    for (int kind = 0; kind < 6; ++kind) {
-      const int row = m_list->AddRow(u"Hallett, Owen", c.amount, u"no", u"", u"DOC.QVN", c.date, u"100", kind, 0);
-      const std::u16string title = m_list->GetRowTitle(row);
-      EXPECT_TRUE(title.ends_with(u" 100")) << platform::ToUtf8(title);
-      EXPECT_EQ(title.find(u'\u2026'), std::u16string::npos) << platform::ToUtf8(title) << " at " << c.width;
-      titles.insert(title);
+      SetHighResolution(width == 480);
+      ASSERT_TRUE(platform::SetLocaleProfile(german ? u"de-DE" : u"en-US"));
+      m_list.reset();
+      DestroyWindow(m_owner);
+      m_owner = CreateWindowExW(0, u"RegisterOwner", u"", WS_VISIBLE, 0, 0, width, width * 4 / 3, nullptr, nullptr,
+                                nullptr, nullptr);
+      m_list = std::make_unique<CRegisterList>(nullptr, m_owner, nullptr);
+      ASSERT_NE(m_list->Create(kSortNumber, kShowAllDocuments, true), nullptr);
+      std::set<std::u16string> titles;
+      for (int kind = 0; kind < 6; ++kind) {
+        const std::u16string title = m_list->GetRowTitle(m_list->AddRow(
+            u"Hallett, Owen", german ? u"1.234,00" : u"1,234.00", u"no", u"", u"DOC.QVN",
+            german ? u"30.12.2026" : u"12/30/2026", u"100", kind, 0));
+        EXPECT_TRUE(title.ends_with(u" 100")) << platform::ToUtf8(title);
+        EXPECT_EQ(title.find(u'\u2026'), std::u16string::npos) << platform::ToUtf8(title) << " at " << width;
+        titles.insert(title);
+      }
+      EXPECT_EQ(titles.size(), 6u) << width << (german ? " de-DE" : " en-US");
     }
-    EXPECT_EQ(titles.size(), 6u) << c.width << " " << platform::ToUtf8(c.locale);
-  }
-  platform::SetScreenProfile(platform::ScreenProfile::Portrait240x320);
-  SetHighResolution(false);
   platform::SetLocaleProfile(u"en-US");
 }
 

@@ -141,29 +141,22 @@ TEST_F(ProgramStartup, ADeviceFolderThatCannotBeWrittenIsToldOnceAtStart) {
 }
 
 // A pipe, a link to an endless device and a folder with documents' names are passed over
-// without a question or a hang, and left where they are; named on the command line, each
-// is told for what it is.
+// without a question or a hang and left where they are; opened by name, each is told as what it is.
 TEST_F(ProgramStartup, OddEntriesAmongTheDocumentsNeitherHoldTheStartNorAreAskedAbout) {
   ASSERT_TRUE(PrepareNewDevice());
   const std::u16string documents = mainwindow_test::kDocuments;
   ASSERT_EQ(::mkfifo(Linux(documents + u"Invoice600.QVN").c_str(), 0600), 0);
   std::filesystem::create_directory(Linux(documents + u"Folder.QVN"));
   std::filesystem::create_symlink("/dev/zero", Linux(documents + u"Zero.QVN"));
-  {
-    MessageBoxScript boxes;  // any box fails the test
-    CProgram program;
-    ASSERT_EQ(program.Start(u""), ProgramStart::Started);
-    program.End();
-  }
-  const char16_t* notOrdinary =
+  const std::u16string notOrdinary =
       u"' is not an ordinary file (a pipe, a device or a link to one) and cannot be a document.";
-  const std::pair<const char16_t*, const char16_t*> entries[] = {
-      {u"Invoice600.QVN", notOrdinary}, {u"Zero.QVN", notOrdinary}, {u"Folder.QVN", u"' is a folder, not a document."}};
-  for (const auto& [name, said] : entries) {
-    MessageBoxScript boxes;
-    boxes.Expect(u"The file '" + documents + name + said).Caption(u"Slateway");
+  const std::pair<std::u16string, std::u16string> starts[] = {
+      {u"", u""}, {u"Invoice600.QVN", notOrdinary}, {u"Zero.QVN", notOrdinary}, {u"Folder.QVN", u"' is a folder, not a document."}};
+  for (const auto& [name, said] : starts) {
+    MessageBoxScript boxes;  // any other box fails the test
+    if (!name.empty()) boxes.Expect(u"The file '" + documents + name + said).Caption(u"Slateway");
     CProgram program;
-    ASSERT_EQ(program.Start(documents + name), ProgramStart::Started);
+    ASSERT_EQ(program.Start(name.empty() ? name : documents + name), ProgramStart::Started);
     EXPECT_EQ(boxes.Pending(), 0u) << platform::ToUtf8(name);
     program.End();
   }

@@ -128,8 +128,7 @@ TEST_F(ReportTest, RouteAccountabilityMatchesLoadedStockAgainstEverySavedDocumen
                             u"<SOLD>7</SOLD><INVOICED>7.5</INVOICED><BALANCE>(0.5)</BALANCE>"));
 }
 
-// Voided as the editor voids them (prices zeroed, quantities and costs kept), or with a
-// total left standing by another writer: no report counts anything of them.
+// Voided by the editor (prices zeroed, quantities and costs kept) or with a total standing: no report counts them.
 TEST_F(ReportTest, AVoidedDocumentCountsInNoReport) {
   WriteFixture();
   CPickListReport pick(nullptr, u"");
@@ -231,8 +230,7 @@ TEST_F(ReportTest, AmountsThatAreNoNumbersAreWorkedOutAgainOrLeftOutWithAWord) {
                            u"<NOTE>N3.QVN: the quantity \"1e400\" of Widget is not a number; it is not counted."));
 }
 
-// A damaged document is named; a folder, a pipe and a device link named like documents are
-// passed over without a word (and without waiting on the pipe).
+// A damaged document is named; a folder, a pipe and a device link are passed over without a word or a wait.
 TEST_F(ReportTest, AnUnreadableDocumentIsSkippedWithItsMessageAndEntriesThatAreNoneWithout) {
   WriteFixture();
   WriteFile(folder + u"BROKEN.QVN", "<?xml version=\"1.0\"?><SALESDOCUMENT DOCTYPE=\"INVOICE\"><unclosed>");

@@ -1,7 +1,6 @@
 // Reports printed through the graphic engine: the PDF of each report holds its title,
 // header and figures; a cell's text keeps clear of its line; a long name is shortened to its
-// column; continuous paper set up for the job is closed and the progress window goes with
-// the job.
+// column; continuous paper set up for the job is closed and the progress window goes with it.
 #include <algorithm>
 #include <cstdio>
 
@@ -19,16 +18,22 @@ namespace {
 using platform::printing::PrintOp;
 using platform::printing::RecordedOps;
 
+// What `command` writes out.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
 // The share of dark pixels on page 1 of a job's PDF, rendered as a reader sees it, from the
 // page's top left to (`right`, `bottom`) in the engine's inches; -1 when nothing renders.
 double DarkShare(const std::string& pdf, float pageWidth, float right, float bottom) {
   constexpr int kDpi = 50;
-  std::string bytes;
-  if (FILE* pipe = popen(("pdftoppm -gray -r 50 -f 1 -l 1 '" + pdf + "'").c_str(), "r")) {
-    char buffer[65536];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) bytes.append(buffer, n);
-    pclose(pipe);
-  }
+  const std::string bytes = Output("pdftoppm -gray -r 50 -f 1 -l 1 '" + pdf + "'");
   int width = 0, height = 0, maximum = 0, header = 0;
   if (std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &maximum, &header) != 3 ||
       bytes.size() < static_cast<size_t>(header + 1) + static_cast<size_t>(width) * height)
@@ -63,14 +68,7 @@ class ReportPrint : public report_test::ReportTest {
     EXPECT_TRUE(report.Print(&engine, false, u"Printing Report"));
     EXPECT_EQ(engine.GetProgressWindow(), nullptr) << "the job's progress window closes with it";
     const std::u16string file = platform::printing::LastOutputFile();
-    if (file.empty()) return {};
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -layout '" + Linux(file).string() + "' -").c_str(), "r")) {
-      char buffer[4096];
-      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-      pclose(pipe);
-    }
-    return text;
+    return file.empty() ? std::string() : Output("pdftotext -layout '" + Linux(file).string() + "' -");
   }
   static void ExpectAll(const std::string& text, std::initializer_list<const char*> parts) {
     for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
@@ -162,8 +160,7 @@ TEST_F(ReportPrint, ALongNameIsShortenedToItsColumnAndContinuousPaperIsClosed) {
   EXPECT_EQ(modes.back(), 0) << "the job leaves continuous mode";
 }
 
-// A cell's text keeps clear of the cell's left line, on the printed page as a reader
-// sees it: the first word of the Gadget row starts inside its box, not on its line.
+// On the printed page the Gadget row's first word starts inside its cell, clear of the left line.
 TEST_F(ReportPrint, CellTextsStandInsideTheirBoxes) {
   CPickListReport pick(nullptr, u"");
   pick.BuildXml(nullptr, u"3/1/2026", u"3/3/2026", u"Estimates", u"");
@@ -179,13 +176,7 @@ TEST_F(ReportPrint, CellTextsStandInsideTheirBoxes) {
         text->y < box.y2)
       cellLeft = box.x;
   ASSERT_GE(cellLeft, 0) << "the row's cell box";
-  std::string bbox;
-  const std::string pdf = Linux(platform::printing::LastOutputFile()).string();
-  if (FILE* pipe = popen(("pdftotext -bbox '" + pdf + "' -").c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) bbox.append(buffer, n);
-    pclose(pipe);
-  }
+  const std::string bbox = Output("pdftotext -bbox '" + Linux(platform::printing::LastOutputFile()).string() + "' -");
   double pageWidthPoints = 0, wordLeft = -1;
   ASSERT_EQ(std::sscanf(bbox.c_str() + bbox.find("<page width="), "<page width=\"%lf\"", &pageWidthPoints), 1);
   const size_t word = bbox.find(">Gadget<");
