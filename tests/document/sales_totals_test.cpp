@@ -299,8 +299,7 @@ std::u16string XmlOf(CSalesDocument& doc) {
   return xml.str();
 }
 
-// Voided, a document writes and shows every zero without a sign: a discount's "$0.00" is
-// no "-$0.00", and a discount stored as "-$0.00" is read back as the zero it is.
+// Voided, a document writes and shows every zero unsigned; a stored "-$0.00" reads back as "$0.00".
 TEST_F(SalesTotalTexts, AVoidedDocumentHoldsAndShowsNoSignedZero) {
   InstallServices();
   sales_test::PageLog page;
@@ -315,10 +314,9 @@ TEST_F(SalesTotalTexts, AVoidedDocumentHoldsAndShowsNoSignedZero) {
   ASSERT_TRUE(doc->RebuildStylesheet());
   CBstr html;
   ASSERT_EQ(doc->GetXmlDocument().Transform(&html), S_OK);
-  for (const std::u16string& text : {XmlOf(*doc), html.str()}) {
+  for (const std::u16string& text : {XmlOf(*doc), html.str()})
     for (std::u16string_view signedZero : {u"-$0", u"-0.0", u"(0.0", u"($0"})
       EXPECT_EQ(text.find(signedZero), std::u16string::npos) << platform::ToUtf8(signedZero);
-  }
   EXPECT_FALSE(page.updates.empty());
   for (const auto& [id, text] : page.updates)
     EXPECT_EQ(text.find_first_of(u"-("), std::u16string::npos) << platform::ToUtf8(id) << " " << platform::ToUtf8(text);
@@ -500,43 +498,25 @@ TEST_F(SalesTotals, TheTaxInclusiveSwitchMultipliesOutAndComesBackToThePrices) {
   EXPECT_EQ(LineAt(*doc, 0).taxAmount.str(), u"1.00");
 }
 
-// Switching the prices to include tax moves the total by the rounding of the converted
-// prices at most: a discount of taxed lines carries its share of the tax as they do. A
-// taxed discount is taken of the prices with tax and its tax is backed out with theirs; an
-// untaxed one comes off after the tax, of the amount before it.
+// Switching the prices to include tax moves the total by their rounding at most: a taxed discount is
+// taken of the prices with tax and its tax backed out with theirs; an untaxed one comes off after tax.
 TEST_F(SalesTotals, DiscountsKeepTheTotalWhenThePricesSwitchToIncludeTax) {
-  struct Case {
-    const char* name;
-    std::vector<LineSpec> lines;
-    const char16_t* rate;
-    const char16_t* discountShown;  // the discount line's total with prices that include tax
-  };
+  const LineSpec taxed64{u"Service", u"1", u"64.00", u"Tax"}, taxed32{u"Service", u"2", u"32.00", u"Tax"},
+      untaxed80{u"Service", u"2", u"40.00", u"Non"}, parts{u"Inventory Part", u"3", u"21.33", u"Tax"},
+      off10{u"Discount", u"", u"10%", u"Non"}, taxedOff10{u"Discount", u"", u"10%", u"Tax"};
+  struct Case { std::vector<LineSpec> lines; const char16_t* rate; const char16_t* discountShown; };
   const Case cases[] = {
-      {"untaxed percentage of a taxed item", {{u"Service", u"1", u"64.00", u"Tax"}, {u"Discount", u"", u"10%", u"Non"}},
-       u"2.5%", u"(6.40)"},
-      {"taxed percentage of a taxed item", {{u"Service", u"1", u"64.00", u"Tax"}, {u"Discount", u"", u"10%", u"Tax"}},
-       u"2.5%", u"(6.56)"},
-      {"percentage of an untaxed item", {{u"Service", u"1", u"64.00", u"Non"}, {u"Discount", u"", u"10%", u"Tax"}},
-       u"10%", u"(6.40)"},
-      {"untaxed percentage among other lines",
-       {{u"Service", u"2", u"40.00", u"Non"}, {u"Inventory Part", u"3", u"21.33", u"Tax"},
-        {u"Discount", u"", u"10%", u"Non"}, {u"Service", u"1", u"19.99", u"Tax"}},
-       u"8.25%", u"(6.40)"},
-      {"untaxed fixed discount", {{u"Service", u"2", u"32.00", u"Tax"}, {u"Discount", u"", u"5", u"Non"}}, u"10%",
-       u"(5.00)"},
-      {"taxed fixed discount", {{u"Service", u"2", u"32.00", u"Tax"}, {u"Discount", u"", u"5", u"Tax"}}, u"10%",
-       u"(5.50)"},
-      {"untaxed percentage of a subtotal",
-       {{u"Service", u"2", u"40.00", u"Non"}, {u"Inventory Part", u"3", u"21.33", u"Tax"}, {u"Subtotal", u"", u"", u""},
-        {u"Discount", u"", u"10%", u"Non"}},
-       u"8.25%", u"(14.40)"},
-      {"taxed percentage of a taxed subtotal",
-       {{u"Service", u"1", u"64.00", u"Tax"}, {u"Service", u"1", u"36.00", u"Non"}, {u"Subtotal", u"", u"", u"Tax"},
-        {u"Discount", u"", u"10%", u"Tax"}},
-       u"2.5%", u"(10.25)"},
+      {{taxed64, off10}, u"2.5%", u"(6.40)"},
+      {{taxed64, taxedOff10}, u"2.5%", u"(6.56)"},
+      {{{u"Service", u"1", u"64.00", u"Non"}, taxedOff10}, u"10%", u"(6.40)"},
+      {{untaxed80, parts, off10, {u"Service", u"1", u"19.99", u"Tax"}}, u"8.25%", u"(6.40)"},
+      {{taxed32, {u"Discount", u"", u"5", u"Non"}}, u"10%", u"(5.00)"},
+      {{taxed32, {u"Discount", u"", u"5", u"Tax"}}, u"10%", u"(5.50)"},
+      {{untaxed80, parts, {u"Subtotal", u"", u"", u""}, off10}, u"8.25%", u"(14.40)"},
+      {{taxed64, {u"Service", u"1", u"36.00", u"Non"}, {u"Subtotal", u"", u"", u"Tax"}, taxedOff10}, u"2.5%", u"(10.25)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(&c - cases);
     auto doc = NewDocument(kDocInvoice, c.rate);
     AddLines(*doc, c.lines);
     doc->RecalcTotals();

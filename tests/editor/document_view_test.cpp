@@ -183,10 +183,9 @@ TEST_F(DocumentView, MemorizeWritesTheTemplateAndKeepsTheOpenQuantities) {
   EXPECT_FALSE(doc.IsModified());
 }
 
-// The golden invoice (signed) made paid or voided, memorized with the boxes set: the
-// template holds no mark and no signature, its lines as the boxes say and totals worked
-// out again; a voided invoice's lines take their items' prices back. The open invoice is
-// neither changed nor saved, and a document made from the template is born clean.
+// The signed golden invoice made paid or voided and memorized: the template (and a document made
+// from it) holds no mark and no signature, lines as the boxes say (voided: at the items' prices) and
+// totals worked out again. The open invoice is neither changed nor saved.
 TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
   sales_test::StoreLists& store = UseStoreLists();
   ASSERT_EQ(store.codes.AddTaxCode(u"Tax", u"", u"", u"true", u"", u"", false), 1);
@@ -199,12 +198,8 @@ TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
     ASSERT_EQ(store.store.AddItem(nullptr, *item, CItemStore::OnDuplicate::Refuse), 1);
   }
   editor = std::make_unique<CDocumentView>(nullptr, main, &history, nullptr, &store.store, m_settings.get());
-  struct Case {
-    int command;  // what the user did before memorizing (0: nothing)
-    bool clearQuantities, clearPrices;
-    std::vector<std::u16string> lines;  // quantity and price
-    double total;
-  } const cases[] = {
+  struct Case { int command; bool clearQuantities, clearPrices; std::vector<std::u16string> lines; double total; };
+  const Case cases[] = {  // command 0: none; lines: quantity and price
       {IDM_EDITOR_TOGGLE_PAID, false, false, {u"2 0.50", u"3 1.25"}, 5.14},
       {IDM_EDITOR_VOID, false, false, {u"2 0.60", u"3 1.40"}, 5.85},  // 5.40 and its tax
       {IDM_EDITOR_VOID, false, true, {u"2 0.00", u"3 0.00"}, 0},
@@ -233,9 +228,8 @@ TEST_F(DocumentView, MemorizeMakesACleanTemplateAsTheBoxesSay) {
     ui.ExpectMessageBox(u"The document has been memorized.", IDOK);
     Command(IDM_EDITOR_MEMORIZE);
     EXPECT_EQ(ui.Pending(), 0u);
-    EXPECT_EQ(FileText(), saved) << "the open invoice is not saved behind the user's back";
+    EXPECT_EQ(FileText(), saved);
     EXPECT_EQ(doc.IsModified(), modified);
-
     auto made = Make();
     ASSERT_TRUE(made->Open(templ) && made->Save());
     CXmlDocument file(nullptr);
@@ -353,31 +347,21 @@ TEST_F(DocumentView, LayoutStacksViewBarAndToolbar) {
   EXPECT_EQ(CPreferences().GetDword(u"InvToolBar", 1), 0u);
 }
 
-// A name longer than the folder takes is refused in a box and the dialog stays, so the copy
-// is made under a shorter one with nothing lost; a file whose name is as long as the device
-// takes opens and saves in place.
+// A name too long for the folder is refused in a box and the dialog stays; a file whose name is as
+// long as the device takes opens and saves in place.
 TEST_F(DocumentView, SaveAsRefusesANameTooLongAndLongNamedFilesSave) {
   CSalesDocument& doc = OpenInvoice();
   ChangeNotes();
   UiScript ui;
-  for (size_t length : {120u, 250u}) {
-    ui.ExpectDialog(0, [length](DialogDriver& d) {
-      d.TypeInto(kFileDialogName, std::u16string(length, u'x'));
-      d.Ok();
-    });
-    ui.ExpectMessageBox(u"The name is too long for this folder. Enter a shorter name.", IDOK);
+  for (const std::u16string& name : {std::u16string(120, u'x'), std::u16string(250, u'x'), std::u16string(u"Copy")}) {
+    ui.ExpectDialog(0, [name](DialogDriver& d) { d.TypeInto(kFileDialogName, name).Ok(); });
+    if (name != u"Copy") ui.ExpectMessageBox(u"The name is too long for this folder. Enter a shorter name.", IDOK);
   }
-  ui.ExpectDialog(0, [](DialogDriver& d) {
-    d.TypeInto(kFileDialogName, u"Copy");
-    d.Ok();
-  });
   Command(IDM_EDITOR_SAVE_AS);
   EXPECT_EQ(ui.Pending(), 0u);
   EXPECT_EQ(doc.GetFileName().str(), u"Copy.QVN");
   EXPECT_NE(FileText().find("changed"), std::string::npos);
-
-  // 250 bytes, the longest a name of this device may have but for a few.
-  const std::u16string longPath = m_folder.str() + std::u16string(246, u'L') + u".QVN";
+  const std::u16string longPath = m_folder.str() + std::u16string(246, u'L') + u".QVN";  // 250 bytes
   std::filesystem::copy_file(Linux(path), Linux(longPath));
   ASSERT_TRUE(doc.Open(longPath));
   ChangeNotes();

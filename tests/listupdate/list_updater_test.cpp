@@ -223,44 +223,32 @@ TEST_F(ListUpdater, ARecordWhoseIdCameBeforeIsTheSameRowAgainAndIsCountedOnce) {
   EXPECT_EQ(Rows("SELECT ListID, Balance FROM CustomerList ORDER BY 1"), (std::vector<std::string>{"c1|2.00", "c2|2.00"}));
 }
 
-// Found by its list id, an entry is rewritten as the list entry it is: when its id comes
-// twice in one file and again in a later file, every list keeps a leaf of kind 2 that its
-// picker offers under the newest name.
+// An entry whose id comes twice in one file and again in a later one stays in every list a leaf of
+// kind 2 that its picker offers under the newest name.
 TEST_F(ListUpdater, EntriesUpdatedByTheirIdStayListEntriesTheirPickersOffer) {
-  CStoreLists pickers(&store);  // what the pickers read, reloaded after an update as the program does
+  CStoreLists pickers(&store);  // reloaded after an update as the program does
   CListAccessor texts(&store);
   auto accounts = CNamedList::ConstructAccounts(&store);
   CBstr name, other, id;
-  using Walk = std::function<bool(bool first)>;  // the first or next entry offered, into `name`
   struct List {
     std::string container, record;
     std::u16string category;
-    Walk walk;
+    std::function<bool(bool first)> walk;  // the first or next entry offered, into `name`
   };
+#define WALK(first, next) [&](bool f) { return (f ? first : next) != 0; }
   std::vector<List> lists = {
-      {"TERMS", "TERM", u"Terms",
-       [&](bool f) { return (f ? pickers.Terms().GetFirstTermName(name) : pickers.Terms().GetNextName(name)) != 0; }},
+      {"TERMS", "TERM", u"Terms", WALK(pickers.Terms().GetFirstTermName(name), pickers.Terms().GetNextName(name))},
       {"JOBTYPES", "JOBTYPE", u"Job Types",
-       [&](bool f) {
-         return (f ? pickers.JobTypes().GetFirstJobTypeName(name) : pickers.JobTypes().GetNextName(name)) != 0;
-       }},
+       WALK(pickers.JobTypes().GetFirstJobTypeName(name), pickers.JobTypes().GetNextName(name))},
       {"TAXCODES", "TAXCODEELEMENT", u"Tax Codes",
-       [&](bool f) {
-         CTaxCodeList& codes = pickers.TaxCodes();
-         return (f ? codes.GetFirstTaxCode(name, false) : codes.GetNextTaxCode(name, false)) != 0;
-       }},
+       WALK(pickers.TaxCodes().GetFirstTaxCode(name, false), pickers.TaxCodes().GetNextTaxCode(name, false))},
       {"PRICELEVELS", "PRICELEVEL", u"Price Levels",
-       [&](bool f) {
-         CPriceLevelList& levels = pickers.PriceLevels();
-         return (f ? levels.GetFirstLevel(name, other) : levels.GetNextLevel(name, other)) != 0;
-       }},
+       WALK(pickers.PriceLevels().GetFirstLevel(name, other), pickers.PriceLevels().GetNextLevel(name, other))},
       {"CUSTOMERMSGS", "CUSTOMERMSG", u"Customer Msgs",
-       [&](bool f) {
-         return f ? texts.GetFirstCustomerMsg(name, other, id) : texts.GetNextCustomerMsg(name, other, id);
-       }},
-      {"LABELS", "LABEL", u"Labels",
-       [&](bool f) { return f ? texts.GetFirstLabel(name, other, id) : texts.GetNextLabel(name, other, id); }},
+       WALK(texts.GetFirstCustomerMsg(name, other, id), texts.GetNextCustomerMsg(name, other, id))},
+      {"LABELS", "LABEL", u"Labels", WALK(texts.GetFirstLabel(name, other, id), texts.GetNextLabel(name, other, id))},
   };
+#undef WALK
   for (CNamedList* list : {accounts.get(), &pickers.Classes(), &pickers.CustomerTypes(), &pickers.PaymentMethods(),
                            &pickers.SalesReps(), &pickers.ShippingMethods(), &pickers.Vendors()})
     lists.push_back({platform::ToUtf8(list->ListElement()), platform::ToUtf8(list->RecordElement()), list->Category(),

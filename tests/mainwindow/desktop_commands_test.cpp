@@ -44,14 +44,12 @@ class DesktopCommandsTest : public mainwindow_test::MainWindowTest {
     MainWindowTest::TearDown();
   }
   static int Launch(const std::string& word) { return platform::testing::RunProgram(SLATEWAY_SLATELAUNCH, {word}); }
-  // Whether `folder` holds anything a writer left half done.
   bool HoldsTemporaries(const std::u16string& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(Linux(folder), ec))
       if (entry.path().filename().string().find(".tmp-") != std::string::npos) return true;
     return false;
   }
-  // The installed program without its screen, for the relay to start.
   void InstallHeadlessProgram() {
     const std::filesystem::path program = Linux(std::u16string(slateway::testing::kProgramFolder) + u"\\Slateway");
     std::filesystem::remove(program);
@@ -159,17 +157,15 @@ TEST_F(DesktopCommandsTest, TheRelayCarriesEveryCommandToARunningSlateway) {
   platform::testing::CloseProgramOf(main);
 }
 
-// A root whose meeting place cannot be made (a file in its folder's way): its programs meet
-// outside it whatever the environment of each. A runtime folder open to everyone is neither
-// used nor changed; a relay without one, or with another, reaches the one program; a second
-// start finds the first and ends.
+// A root whose meeting place cannot be made (a file in its folder's way): its programs meet outside
+// it whatever their runtime folder (one open to everyone is left alone), and a second start ends.
 TEST_F(DesktopCommandsTest, WithoutTheRootsMeetingPlaceTheRelayStillReachesTheOneProgram) {
   std::ofstream(Root() / ".platform") << "in the way";
   InstallHeadlessProgram();
   const std::filesystem::path everyone = Root() / "open-runtime";
   std::filesystem::create_directory(everyone);
   ::chmod(everyone.c_str(), 01777);  // as the system's temporary folder is
-  struct RuntimeKept {  // the test's own comes back however the test ends
+  struct RuntimeKept {
     const char* before = std::getenv("XDG_RUNTIME_DIR");
     std::string value = before ? before : "";
     ~RuntimeKept() { before ? ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
@@ -215,6 +211,15 @@ class DesktopCommandsInProcess : public DesktopCommandsTest {
   LRESULT Send(DesktopCommand code) {
     COPYDATASTRUCT copy{static_cast<ULONG_PTR>(code), 0, nullptr};
     return SendMessageW(m_hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+  }
+  // What `run` answers, having shown exactly the box `text` naming `file`.
+  template <class Run>
+  static auto Told(UINT text, const std::u16string& file, Run run) {
+    platform::testing::MessageBoxScript boxes;
+    boxes.Expect(platform::FormatWide(LoadResText(text), {file})).Caption(u"Slateway");
+    const auto answer = run();
+    EXPECT_EQ(boxes.Pending(), 0u);
+    return answer;
   }
   std::u16string ProgressText() {
     CProgressWnd* progress = m_program.GetMainFrame()->GetProgressWindow();
@@ -317,8 +322,7 @@ TEST_F(DesktopCommandsInProcess, ACopyOfTheDatabaseOnAFullDiskIsToldAndLeavesNoF
   EXPECT_EQ(ReadText(files.Update()), ReadText(files.Database()));
 }
 
-// The templates are one set for the desktop: a storage that fills part way through them
-// leaves every old template as it was, and nothing beside them.
+// A storage that fills part way through the templates leaves the old set whole, and nothing beside it.
 TEST_F(DesktopCommandsInProcess, TemplatesThatRunOutOfRoomPartWayLeaveTheOldSetWhole) {
   CBstr data;
   ASSERT_TRUE(GetAppDataFolder(data, true));
@@ -329,31 +333,22 @@ TEST_F(DesktopCommandsInProcess, TemplatesThatRunOutOfRoomPartWayLeaveTheOldSetW
   auto entries = [&] { return std::distance(std::filesystem::directory_iterator(Linux(folder)), {}); };
   const auto before = entries();
   platform::InjectFault(platform::Fault::DiskFull, 2);
-  {
-    platform::testing::MessageBoxScript boxes;
-    boxes.Expect(platform::FormatWide(LoadResText(IDS_DESKTOP_DISK_FULL_TEMPLATE), {folder + u"KTWSalesReceipt.XSL"}))
-        .Caption(u"Slateway");
-    EXPECT_EQ(Send(DesktopCommand::Templates), 0);
-    EXPECT_EQ(boxes.Pending(), 0u);
-  }
+  EXPECT_EQ(Told(IDS_DESKTOP_DISK_FULL_TEMPLATE, folder + names[2], [&] { return Send(DesktopCommand::Templates); }), 0);
   platform::ClearFaults();
   for (const char16_t* name : names) EXPECT_EQ(ReadText(folder + name), "old");
   EXPECT_EQ(entries(), before);
-
   EXPECT_EQ(Send(DesktopCommand::Templates), 1);
   EXPECT_EQ(ReadText(folder + names[5]).rfind("<xsl:stylesheet", 0), 0u);
-  EXPECT_EQ(entries(), before) << "the written set took the old one's place";
+  EXPECT_EQ(entries(), before) << "the new set took the old one's place";
 }
 
-// Through the real relay: a command that cannot write what the desktop asked for, or open
-// the database again, names what failed once and answers that it was not carried out; no
-// file is left half written.
+// Through the real relay, a command that cannot write its file (full or read-only storage) or open a
+// damaged database names it once, answers that it was not carried out and leaves nothing half written.
 TEST_F(DesktopCommandsInProcess, FailingCommandsNameWhatFailedAndAnswerTheRelaySo) {
   CBstr owner, data;
   ASSERT_TRUE(GetOwnerInfoFilePath(owner));
   ASSERT_TRUE(GetAppDataFolder(data, true));
   const std::u16string invoiceTemplate = data.str() + u"Templates\\KTWInvoice.XSL";
-  // A full storage, or one that cannot be written (a read-only root).
   struct Case { const char* word; platform::Fault fault; UINT text; std::u16string file; };
   const Case cases[] = {
       {"GET_OWNER_INFO", platform::Fault::DiskFull, IDS_DESKTOP_DISK_FULL_OWNER_INFO, owner.str()},
@@ -362,24 +357,17 @@ TEST_F(DesktopCommandsInProcess, FailingCommandsNameWhatFailedAndAnswerTheRelayS
       {"RETRIEVING_INVOICES", platform::Fault::FileWrite, IDS_DESKTOP_TEMPLATE_NOT_WRITTEN, invoiceTemplate},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     platform::InjectFault(c.fault, 0, 1000);
-    platform::testing::MessageBoxScript boxes;
-    boxes.Expect(platform::FormatWide(LoadResText(c.text), {c.file})).Caption(u"Slateway");
-    EXPECT_EQ(Launch(c.word), 3) << c.word << " was not carried out";
-    EXPECT_EQ(boxes.Pending(), 0u);
+    EXPECT_EQ(Told(c.text, c.file, [&] { return Launch(c.word); }), 3);
     platform::ClearFaults();
     EXPECT_FALSE(std::filesystem::exists(Linux(c.file)));
     EXPECT_FALSE(HoldsTemporaries(c.file.substr(0, c.file.rfind(u'\\') + 1)));
   }
-
-  // A database damaged while it was closed is named, and left as it was.
   const CDatabaseFiles files = GetDatabaseFiles();
   EXPECT_EQ(Launch("CLOSE_DB"), 0);
   WriteText(files.Database(), "not a database at all");
-  platform::testing::MessageBoxScript boxes;
-  boxes.Expect(platform::FormatWide(LoadResText(IDS_DB_DAMAGED), {files.Database()})).Caption(u"Slateway");
-  EXPECT_EQ(Launch("OPEN_DB"), 3);
-  EXPECT_EQ(boxes.Pending(), 0u);
+  EXPECT_EQ(Told(IDS_DB_DAMAGED, files.Database(), [] { return Launch("OPEN_DB"); }), 3);
   EXPECT_EQ(ReadText(files.Database()), "not a database at all");
 }
 

@@ -155,10 +155,8 @@ TEST_F(MainWindowCustomers, AJobWithAnEmptyJobInfoPageBecomesTheDocumentsJob) {
   EXPECT_EQ(SavedJob(), u"|");
 }
 
-// One pick of a customer who buys at another price level, for an invoice with lines, warns
-// once that the lines keep their prices.
+// One pick of a customer at another price level, for an invoice with lines, warns once.
 TEST_F(MainWindowCustomers, ACustomersOtherPriceLevelIsWarnedOfOnce) {
-  // The desktop's list gives the customer a price level.
   ASSERT_EQ(datastore_test::RawDb(Linux(u"\\Application Data\\VendelSoftware\\Slateway\\Database\\Slateway.db"))
                 .Exec("UPDATE CustomerList SET PriceLevel = 'Wholesale' WHERE FullName = 'Hallett, Owen'"),
             0);
@@ -214,39 +212,30 @@ TEST_F(MainWindowCustomers, TheListFollowsBalancesListUpdatesAndANewDatabase) {
   EXPECT_GE(ShownList().Find(u"Newfield Farm"), 0);
 }
 
-// Balances turned on by a settings file imported from the menu: the next time the list is
-// shown its second column is headed "Balance" and shows balances, without a restart.
+// Balances turned on by an imported settings file head the list's second column at its next showing.
 TEST_F(MainWindowCustomers, AColumnHeadingFollowsTheBalanceSettingAnImportBrings) {
   Start();
-  auto settingsFile = [&](int command) {
+  auto settingsFile = [&](int command, const char16_t* told) {
     platform::testing::UiScript ui;
-    ui.ExpectDialog(0, [](platform::testing::DialogDriver& d) {
-      d.TypeInto(kFileDialogName, u"Slateway.oat");
-      d.Ok();
-    });
-    ui.ExpectMessageBox(command == IDM_MAIN_IMPORT_SETTINGS ? u"The settings were imported." : u"The file was saved.",
-                        IDOK);
+    ui.ExpectDialog(0, [](platform::testing::DialogDriver& d) { d.TypeInto(kFileDialogName, u"Slateway.oat").Ok(); });
+    ui.ExpectMessageBox(told, IDOK);
     SendMessageW(frame->GetHwnd(), WM_COMMAND, command, 0);
     EXPECT_EQ(ui.Pending(), 0u);
   };
   auto heading = [&] {
     WCHAR text[32] = {};
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT;
-    column.pszText = text;
-    column.cchTextMax = 32;
+    LVCOLUMNW column{.mask = LVCF_TEXT, .pszText = text, .cchTextMax = 32};
     SendMessageW(frame->GetCustomerList()->ListWindow(), LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
     return std::u16string(text);
   };
-  CPreferences().SetDisplayBalances(true);  // the file carries balances on, as the desktop's update would set
-  settingsFile(IDM_MAIN_EXPORT_SETTINGS);
+  CPreferences().SetDisplayBalances(true);  // the file carries balances on
+  settingsFile(IDM_MAIN_EXPORT_SETTINGS, u"The file was saved.");
   CPreferences().SetDisplayBalances(false);
   const int parent = ShownList().Find(u"Birchwood Cafe");
   EXPECT_EQ(heading(), u"Phone");
   EXPECT_NE(ShownList().Text(parent, 1), u"412.30");
   SendMessageW(ListDialog(), WM_COMMAND, IDCANCEL, 0);
-
-  settingsFile(IDM_MAIN_IMPORT_SETTINGS);
+  settingsFile(IDM_MAIN_IMPORT_SETTINGS, u"The settings were imported.");
   EXPECT_EQ(ShownList().Text(parent, 1), u"412.30");
   EXPECT_EQ(heading(), u"Balance");
 }
