@@ -1,7 +1,5 @@
-// Customer balances against the saved documents: what the files in the documents folder
-// owe, worked out from their kind and figures alone, and each followed balance less that.
-// A balance kept right stays what it was at the start plus what the documents owe beyond
-// what they owed then, so a test compares these figures before and after.
+// Customer balances less what the saved documents owe: a balance kept right leaves these
+// figures as they were before.
 #pragma once
 
 #include <filesystem>
@@ -21,26 +19,20 @@
 
 namespace mainwindow_test {
 
-// A customer row as the desktop's update writes it; `level` 0 is a customer, above 0 a
-// job of `parent`.
+// `level` 0 is a customer, above 0 a job of `parent`.
 inline void AddCustomer(CItemStore& store, const char16_t* fullName, const char16_t* level, const char16_t* parent,
                         const char16_t* total, const char16_t* priceLevel = u"") {
   CCustomerFields fields;
-  fields[kCustName] = CBstr(fullName);
-  fields[kCustFullName] = CBstr(fullName);
-  fields[kCustListID] = CBstr(fullName);
+  for (auto field : {kCustName, kCustFullName, kCustListID}) fields[field] = CBstr(fullName);
+  for (auto field : {kCustBalance, kCustTotalBalance}) fields[field] = CBstr(total);
   fields[kCustSublevel] = CBstr(level);
   fields[kCustParentFullName] = CBstr(parent);
-  fields[kCustBalance] = CBstr(total);
-  fields[kCustTotalBalance] = CBstr(total);
   fields[kCustPriceLevel] = CBstr(priceLevel);
   ASSERT_EQ(store.InsertCustomer(fields), 1);
 }
 
-// By customer: invoices owe their total, payments their PAYAMOUNT back and credit memos
-// their total back; every other kind nothing, and so does a document that was saved while
-// balances were not kept (it stays out of them for good). `folder` is the documents folder
-// and `linuxFolder` its host path; subfolders (deleted documents, templates) owe nothing.
+// By customer: invoices owe their total, payments their PAYAMOUNT back, credit memos their
+// total back; other kinds, documents kept out of balances and subfolders owe nothing.
 inline std::map<std::u16string, CDecimal> OwedBySavedDocuments(const std::filesystem::path& linuxFolder,
                                                                const std::u16string& folder = kDocuments) {
   std::map<std::u16string, CDecimal> owed;
@@ -60,22 +52,18 @@ inline std::map<std::u16string, CDecimal> OwedBySavedDocuments(const std::filesy
   return owed;
 }
 
-// For each of `customers`: its balance less what its documents owe, then its total balance
-// less what its own and its jobs' documents owe (every job below it, however deep, that
-// is among `customers`).
+// Each of `customers`' balance less what it owes, and total balance less what it and its
+// jobs among `customers` owe.
 inline std::vector<std::string> FollowedBalances(CItemStore& store, const std::filesystem::path& linuxFolder,
                                                  const std::vector<std::u16string>& customers) {
   auto owed = OwedBySavedDocuments(linuxFolder);
   std::map<std::u16string, CDecimal> totalOwed;
   for (const std::u16string& name : customers) {
-    totalOwed[name] += owed[name];
     CCustomerFields fields;
     std::u16string parent = name;
-    // The chain is short and loop-free in these tests' data; a bound keeps a bad row finite.
-    for (int depth = 0; depth < 8 && store.GetCustomerByFullName(parent, fields); ++depth) {
-      parent = fields[kCustParentFullName].str();
-      if (parent.empty()) break;
+    for (int depth = 0; depth < 9 && !parent.empty(); ++depth) {
       totalOwed[parent] += owed[name];
+      parent = store.GetCustomerByFullName(parent, fields) ? fields[kCustParentFullName].str() : u"";
     }
   }
   std::vector<std::string> followed;

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,8 @@
 #include "datastore/CustomerRecord.h"
 #include "datastore/CustomerFields.h"
 #include "datastore/ItemStore.h"
-#include "document/DocumentHeader.h"
 #include "document/DocumentNumbering.h"
-#include "document/LineFigures.h"
 #include "document/SalesDocument.h"
-#include "document/XmlDocument.h"
-#include "editor/HeaderFieldCommands.h"
-#include "platform/base/Base.h"
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
 #include "editor/EditorDialogs.h"
@@ -289,13 +283,13 @@ TEST_F(DocumentActions, SettingsExportedFromTheMenuComeBackOnImport) {
 }
 
 TEST_F(DocumentActions, ANewlySavedDocumentAddsItsRowOrTurnsTheRegisterToAllDocuments) {
-  // Each document is written as a new file of the documents folder, which tells the main window.
-  HWND frame = m_frame->GetHwnd();
-  WriteDocument(u"Staged\\INV9.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"9\"", "<FULLNAME>Acme:Site</FULLNAME>",
-                "15.00");
-  CSalesDocument invoice(frame, frame, 4, false, nullptr);
-  ASSERT_TRUE(invoice.Open(u"\\My Documents\\Staged\\INV9.QVN"));
-  ASSERT_TRUE(invoice.SaveAs(u"\\My Documents\\INV9.QVN", kDocInvoice));
+  auto saveNew = [&](const std::u16string& file, const std::string& attributes, const char* total, int kind) {
+    WriteDocument(u"Staged\\" + file, "VERSION=\"4\" " + attributes, "<FULLNAME>Acme:Site</FULLNAME>", total);
+    CSalesDocument doc(m_frame->GetHwnd(), m_frame->GetHwnd(), 4, false, nullptr);
+    ASSERT_TRUE(doc.Open(u"\\My Documents\\Staged\\" + file));
+    ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\" + file, kind));
+  };
+  saveNew(u"INV9.QVN", "DOCTYPE=\"INVOICE\" ID=\"9\"", "15.00", kDocInvoice);
   EXPECT_GE(RowOf(u"9"), 0);
   EXPECT_EQ(Balance(u"Acme:Site"), u"75.00");
   EXPECT_EQ(Balance(u"Acme", kCustTotalBalance), u"115.00");
@@ -304,11 +298,7 @@ TEST_F(DocumentActions, ANewlySavedDocumentAddsItsRowOrTurnsTheRegisterToAllDocu
   ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Invoices"); });
   m_frame->OnShowButton();
   ASSERT_EQ(m_frame->GetShowKind(), kShowInvoices);
-  WriteDocument(u"Staged\\PAY4.QVN", "VERSION=\"4\" DOCTYPE=\"PAYMENT\" ID=\"4\" PAYAMOUNT=\"5.00\"",
-                "<FULLNAME>Acme:Site</FULLNAME>");
-  CSalesDocument payment(frame, frame, 4, false, nullptr);
-  ASSERT_TRUE(payment.Open(u"\\My Documents\\Staged\\PAY4.QVN"));
-  ASSERT_TRUE(payment.SaveAs(u"\\My Documents\\PAY4.QVN", kDocPayment));
+  saveNew(u"PAY4.QVN", "DOCTYPE=\"PAYMENT\" ID=\"4\" PAYAMOUNT=\"5.00\"", "", kDocPayment);
   EXPECT_EQ(m_frame->GetShowKind(), kShowAllDocuments);
   EXPECT_GE(RowOf(u"4"), 0);
   EXPECT_EQ(Balance(u"Acme:Site"), u"70.00");
@@ -332,6 +322,7 @@ class EditorActions : public DocumentActions {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
   void Command(int id) { SendMessageW(editor->GetWindow(), WM_COMMAND, id, 0); }
+  void Send(std::unique_ptr<CEditCommand> command) { SendEditCommand(m_frame->GetHwnd(), std::move(command)); }
   void SetCustomer(const char16_t* fullName) {
     CTableCustomer customer;
     customer.SetField(kCustName, fullName);
@@ -339,6 +330,17 @@ class EditorActions : public DocumentActions {
     editor->GetDocument().SetCustomer(customer);
   }
   double Amount(const char16_t* fullName) { return ParseNumberText(Balance(fullName)); }
+  CSalesDocument& NewWithAmount(int kind, const char16_t* customer) {
+    m_frame->NewDocument(m_frame->GetHwnd(), kind);
+    SetCustomer(customer);
+    GiveAmount(u"30.00");
+    return editor->GetDocument();
+  }
+  void GiveAmount(const char16_t* payment) {
+    CSalesDocument& doc = editor->GetDocument();
+    if (doc.GetDocType() == kDocPayment) doc.SetAttribute(u"PAYAMOUNT", CBstr(payment));
+    else EXPECT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
+  }
   // The sample device's Invoice 100 (Birchwood Cafe) in the editor.
   bool OpenSampleInvoice() {
     for (int i = 0; i < m_list->GetRowCount(); ++i)
@@ -914,13 +916,9 @@ TEST_F(EditorActions, ADeletedDocumentKeepsItsOwnName) {
   EXPECT_EQ(names, std::vector<std::string>{"Invoice100.QVN"});
 }
 
-// Options reach the document's tax only when Use Sales Tax changes, as a step that empties
-// the history: what the page shows then is what is saved, and tax turned on again gives the
-// document its own tax back, whether it was opened from its file or chosen by the user.
 TEST_F(EditorActions, OptionsChangeTheDocumentsTaxOnlyWhenUseSalesTaxChanges) {
   ASSERT_TRUE(OpenSampleInvoice());
   CSalesDocument& doc = editor->GetDocument();
-  CCommandProcessor& history = *m_program.GetDocumentHistory();
   auto useSalesTax = [&](const char16_t* answer) {
     Options(m_frame->GetHwnd(), [&](DialogDriver& d) { ChooseOption(d, COptionsSheet::kOther, 1, answer); });
   };
@@ -929,45 +927,39 @@ TEST_F(EditorActions, OptionsChangeTheDocumentsTaxOnlyWhenUseSalesTaxChanges) {
     doc.GetTax(name, rate, vendor);
     return name.str() + u" " + rate.str() + u" " + doc.GetTaxText().str() + u" " + doc.GetTotalText().str();
   };
-  const std::u16string opened = tax();
+  const std::u16string opened = tax(), shown = u"City Sales Tax 0.00% $0.00 $275.00";
   ASSERT_EQ(opened, u"City Sales Tax 2.5% $5.88 $280.88");
-
   useSalesTax(u"No");
-  const std::u16string shown = tax();
-  EXPECT_EQ(shown, u"City Sales Tax 0.00% $0.00 $275.00");
-  Command(IDOK);  // Done saves it
+  EXPECT_EQ(tax(), shown);
+  Command(IDOK);
   ASSERT_TRUE(OpenSampleInvoice());
   EXPECT_EQ(tax(), shown);
   useSalesTax(u"Yes");
   EXPECT_EQ(tax(), opened);
 
-  // The customer picked again brings its City Sales Tax; the user chooses State Sales Tax.
   CCustomerFields birchwood;
   ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Birchwood Cafe", birchwood));
   auto picked = std::make_unique<CTableCustomer>();
   picked->AssignFields(birchwood);
-  SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSelectCustomerCommand>(doc, std::move(picked)));
-  SendEditCommand(m_frame->GetHwnd(),
-                  std::make_unique<CChangeTaxCommand>(doc, CBstr(u"State Sales Tax"), CBstr(u"5.0%"), CBstr(u"")));
+  Send(std::make_unique<CSelectCustomerCommand>(doc, std::move(picked)));
+  Send(std::make_unique<CChangeTaxCommand>(doc, CBstr(u"State Sales Tax"), CBstr(u"5.0%"), CBstr(u"")));
   const std::u16string chosen = tax();
-  ASSERT_EQ(chosen, u"State Sales Tax 5.0% $13.75 $288.75");  // every line takes the customer's tax code
+  ASSERT_EQ(chosen, u"State Sales Tax 5.0% $13.75 $288.75");
   useSalesTax(u"Yes");
   EXPECT_EQ(tax(), chosen);
-  EXPECT_TRUE(history.CanUndo()) << "an OK that changes nothing is no step";
+  EXPECT_TRUE(m_program.GetDocumentHistory()->CanUndo()) << "an OK that changes nothing is no step";
   useSalesTax(u"No");
-  EXPECT_FALSE(history.CanUndo());
+  EXPECT_FALSE(m_program.GetDocumentHistory()->CanUndo());
   useSalesTax(u"Yes");
   EXPECT_EQ(tax(), chosen);
 }
 
-// With signed documents read-only, a signed document takes no change from the editor, the
-// scanner or the customer list: each is refused with a word, and the file stays as signed.
 TEST_F(EditorActions, ASignedDocumentTakesNoChangeWhileSignedDocumentsAreReadOnly) {
-  CPreferences().SetRoSigned(true);  // signed documents read-only, as the desktop's update chose: what this is about
+  CPreferences().SetRoSigned(true);
   PlaceSignatureLine();
   ASSERT_TRUE(OpenSampleInvoice());
   CSalesDocument& doc = editor->GetDocument();
-  SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSignatureCommand>(doc, u"0a0a8b0c"));
+  Send(std::make_unique<CSignatureCommand>(doc, u"0a0a8b0c"));
   ASSERT_FALSE(doc.IsModified()) << "signing saved it";
   const std::string signedFile = ReadText(doc.GetFilePath().str());
   {
@@ -977,7 +969,7 @@ TEST_F(EditorActions, ASignedDocumentTakesNoChangeWhileSignedDocumentsAreReadOnl
     Command(IDM_EDITOR_VOID);
     auto other = std::make_unique<CTableCustomer>();
     other->SetField(kCustName, u"Acme");
-    SendEditCommand(m_frame->GetHwnd(), std::make_unique<CSelectCustomerCommand>(doc, std::move(other)));
+    Send(std::make_unique<CSelectCustomerCommand>(doc, std::move(other)));
   }
   EXPECT_FALSE(doc.IsModified());
   Command(IDOK);
@@ -1034,8 +1026,6 @@ TEST_F(EditorActions, BackFromTheEditorTheRowTheCommandsActOnIsDrawnSelected) {
 
 }  // namespace
 
-// Balances that follow the saved documents: each followed figure stays what it was at the
-// start plus what the documents in the folder owe beyond what they owed then.
 class BalanceFollow : public EditorActions {
  protected:
   void SetUp() override {
@@ -1043,42 +1033,23 @@ class BalanceFollow : public EditorActions {
     AddCustomer(u"Bolt", u"0", u"", u"10.00");
     m_start = Followed();
   }
-  std::map<std::u16string, CDecimal> Owed(const std::u16string& folder) {
-    return mainwindow_test::OwedBySavedDocuments(Linux(folder), folder);
-  }
-  // A customer, a job, and the job's parent (its own balance and the total over its job).
   std::vector<std::string> Followed() {
     return mainwindow_test::FollowedBalances(*m_frame->GetItemStore(), Linux(mainwindow_test::kDocuments),
                                              {u"Bolt", u"Acme:Site", u"Acme"});
   }
-  CSalesDocument& NewWithAmount(int kind, const char16_t* customer) {
-    m_frame->NewDocument(m_frame->GetHwnd(), kind);
-    SetCustomer(customer);
-    GiveAmount(u"30.00");
-    return editor->GetDocument();
-  }
-  void GiveAmount(const char16_t* payment) {
-    CSalesDocument& doc = editor->GetDocument();
-    if (doc.GetDocType() == kDocPayment) doc.SetAttribute(u"PAYAMOUNT", CBstr(payment));
-    else EXPECT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
-  }
-  // The boxes of `act` answered in turn.
+  // `act` with its message boxes answered in turn.
   void Answering(std::vector<int> answers, const std::function<void(CSalesDocument&)>& act) {
     MessageBoxScript boxes;
     for (int answer : answers) boxes.ExpectAny().Answer(answer);
     act(editor->GetDocument());
   }
-  // The user's own number; a file's number is taken when `answers` say so, the start
-  // number is left alone.
+  // IDNO leaves the start number alone; IDYES first takes another file's number.
   void Renumber(const std::u16string& number, std::vector<int> answers = {IDNO}) {
     Answering(answers, [&](CSalesDocument& doc) {
-      SendEditCommand(m_frame->GetHwnd(),
-                      std::make_unique<CChangeNumberCommand>(doc, CBstr(number), doc.GetFilePath(), doc.GetDocType()));
+      Send(std::make_unique<CChangeNumberCommand>(doc, CBstr(number), doc.GetFilePath(), doc.GetDocType()));
     });
   }
-  void VoidAndSave() {
-    Answering({IDYES}, [](CSalesDocument& doc) { ASSERT_TRUE(doc.Void() && doc.Save()); });
-  }
+  void VoidAndSave() { Answering({IDYES}, [](CSalesDocument& doc) { ASSERT_TRUE(doc.Void() && doc.Save()); }); }
   void Delete() {
     Answering({IDYES}, [&](CSalesDocument& doc) {
       SendMessageW(m_frame->GetHwnd(), kMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&doc));
@@ -1091,51 +1062,44 @@ class BalanceFollow : public EditorActions {
 TEST_F(BalanceFollow, EveryKindThroughEveryRouteKeepsBalancesWithTheDocuments) {
   const char16_t* const customers[] = {u"Bolt", u"Acme:Site", u"Acme"};
   for (int kind = kDocInvoice; kind <= kDocCreditMemo; ++kind) {
-    const std::u16string k = platform::ToUtf16(std::to_string(kind));
     SCOPED_TRACE(kind);
+    const std::u16string k = platform::ToUtf16(std::to_string(kind));
     CSalesDocument& doc = NewWithAmount(kind, customers[kind % 3]);
-    ASSERT_TRUE(doc.Save());
-    EXPECT_EQ(Followed(), m_start) << "saved";
-    GiveAmount(u"45.50");
-    ASSERT_TRUE(doc.Save());
-    EXPECT_EQ(Followed(), m_start) << "saved again";
-    Renumber(u"70" + k);
-    EXPECT_EQ(doc.GetNumber().str(), u"70" + k);
-    EXPECT_EQ(Followed(), m_start) << "renumbered";
-    ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Copy" + k + u".QVN", kind));
-    EXPECT_EQ(Followed(), m_start) << "saved as a copy";
-    if (kind == kDocInvoice || kind == kDocSalesReceipt) {
-      VoidAndSave();
-      EXPECT_EQ(Followed(), m_start) << "voided";
+    std::u16string file;
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"saved", [&] { ASSERT_TRUE(doc.Save()); }},
+        {"saved again", [&] { GiveAmount(u"45.50"); ASSERT_TRUE(doc.Save()); }},
+        {"renumbered", [&] { Renumber(u"70" + k); EXPECT_EQ(doc.GetNumber().str(), u"70" + k); }},
+        {"saved as a copy", [&] { ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Copy" + k + u".QVN", kind)); }},
+        {"voided", [&] { if (kind == kDocInvoice || kind == kDocSalesReceipt) VoidAndSave(); }},
+        {"deleted", [&] { file = doc.GetFileName().str(); Delete(); }},
+        {"restored", [&] {
+           ASSERT_TRUE(doc.Open(u"\\My Documents\\Deleted\\" + file));
+           ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Restored" + k + u".QVN", kind));
+         }}};
+    for (const auto& [route, act] : routes) {
+      act();
+      ASSERT_FALSE(HasFatalFailure()) << route;
+      EXPECT_EQ(Followed(), m_start) << route;
     }
-    const std::u16string file(doc.GetFileName().view());
-    Delete();
-    EXPECT_EQ(Followed(), m_start) << "deleted";
-    ASSERT_TRUE(doc.Open(u"\\My Documents\\Deleted\\" + file));
-    ASSERT_TRUE(doc.SaveAs(u"\\My Documents\\Restored" + k + u".QVN", kind));
-    EXPECT_EQ(Followed(), m_start) << "restored";
   }
-  // Renumbered onto Bolt's invoice 700: its figure goes with its file.
   ASSERT_TRUE(NewWithAmount(kDocInvoice, u"Acme:Site").Save());
-  Renumber(u"700", {IDYES, IDNO});
+  Renumber(u"700", {IDYES, IDNO});  // onto Bolt's invoice 700: its figure goes with its file
   EXPECT_EQ(editor->GetDocument().GetFilePath().str(), u"\\My Documents\\Invoice700.QVN");
   EXPECT_EQ(Followed(), m_start) << "renumbered onto another invoice";
 }
 
 TEST_F(BalanceFollow, ADocumentSavedWhileBalancesWereHiddenNeverMovesThem) {
-  CPreferences().SetDisplayBalances(false);  // hidden, as a desktop update can choose
-  CSalesDocument& doc = NewWithAmount(kDocInvoice, u"Bolt");
-  ASSERT_TRUE(doc.Save());
-  CPreferences().SetDisplayBalances(true);  // shown again by the next update
+  CPreferences().SetDisplayBalances(false);
+  ASSERT_TRUE(NewWithAmount(kDocInvoice, u"Bolt").Save());
+  CPreferences().SetDisplayBalances(true);
   Renumber(u"800");
   VoidAndSave();
   Delete();
   EXPECT_EQ(Balance(u"Bolt"), u"10.00");
 }
 
-// Options move the documents folder under an open invoice: its next save goes into the new
-// folder, where it counts once; the file left in the old folder counts no more, so finding
-// it again there and deleting it moves nothing.
+// The file left in the old folder counts no more, so deleting it there moves nothing.
 TEST_F(BalanceFollow, AnInvoiceSavedAfterTheDocumentsFolderMovedCountsOnce) {
   std::filesystem::create_directories(Linux(u"\\My Documents\\Qdocs"));
   CSalesDocument& doc = NewWithAmount(kDocInvoice, u"Bolt");
@@ -1148,11 +1112,11 @@ TEST_F(BalanceFollow, AnInvoiceSavedAfterTheDocumentsFolderMovedCountsOnce) {
   GiveAmount(u"");
   ASSERT_TRUE(doc.Save());
   ASSERT_EQ(doc.GetFilePath().str(), u"\\My Documents\\Qdocs\\" + doc.GetFileName().str());
-  const CDecimal owed = Owed(u"\\My Documents\\Qdocs\\")[u"Bolt"];
+  const CDecimal owed = mainwindow_test::OwedBySavedDocuments(Linux(u"\\My Documents\\Qdocs\\"),
+                                                              u"\\My Documents\\Qdocs\\")[u"Bolt"];
   ASSERT_GT(owed.Sign(), 0);
   const std::u16string once = Balance(u"Bolt");
-  EXPECT_EQ(ReadLineFigure(once), CDecimal(10, 0) + owed) << "10.00 before, and the invoice once";
-
+  EXPECT_EQ(ReadLineFigure(once), CDecimal(10, 0) + owed);
   docsFolder(u"My Documents");
   ASSERT_TRUE(std::filesystem::exists(Linux(left)));
   const int row = RowOf(doc.GetNumber().view());
@@ -1162,13 +1126,9 @@ TEST_F(BalanceFollow, AnInvoiceSavedAfterTheDocumentsFolderMovedCountsOnce) {
 }
 
 TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBack) {
-  CSalesDocument& doc = editor->GetDocument();
-  m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
-  SetCustomer(u"Acme:Site");
-  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
+  CSalesDocument& doc = NewWithAmount(kDocInvoice, u"Acme:Site");
   Command(IDOK);
-  const std::u16string number = doc.GetNumber().str();
-  const std::u16string file = u"\\My Documents\\" + doc.GetFileName().str();
+  const std::u16string number = doc.GetNumber().str(), file = u"\\My Documents\\" + doc.GetFileName().str();
   ASSERT_EQ(m_frame->OpenSelectedDocument(RowOf(number)), 1);
   Command(IDOK);  // opened, and left as it was
   {
@@ -1179,7 +1139,7 @@ TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBac
   m_list->Select(RowOf(u"7"));
   m_frame->CreateMenuBar();
   SendMessageW(m_frame->GetHwnd(), WM_COMMAND, IDM_MAIN_SHOW_EDITOR, 0);
-  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));  // a change to what the editor shows
+  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
   Command(IDOK);
   EXPECT_FALSE(std::filesystem::exists(Linux(file)));
   EXPECT_EQ(RowOf(number), -1);
@@ -1189,18 +1149,18 @@ TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBac
 TEST_F(EditorActions, AFolderAPipeOrALinkNamedLikeADocumentTakesItsNumber) {
   CBstr path, number;
   GetNextDocumentNumber(nullptr, path, number, kDocInvoice);
-  std::filesystem::create_directory(Linux(path.view()));
-  for (int entry = 1; entry <= 2; ++entry) {
+  auto next = [&] {
     StepNumberText(number, true);
     MakeDocumentFileName(number.view(), path, kDocInvoice);
-    if (entry == 1) ASSERT_EQ(mkfifo(Linux(path.view()).c_str(), 0600), 0);
-    else std::filesystem::create_symlink("nowhere", Linux(path.view()));
-  }
+    return Linux(path.view());
+  };
+  std::filesystem::create_directory(Linux(path.view()));
+  ASSERT_EQ(mkfifo(next().c_str(), 0600), 0);
+  std::filesystem::create_symlink("nowhere", next());
   StepNumberText(number, true);
   m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
-  CSalesDocument& doc = editor->GetDocument();
-  ASSERT_EQ(doc.GetNumber().str(), number.str());
-  MessageBoxScript boxes;  // none: the number is free, so the document is written at once
-  ASSERT_TRUE(doc.Save());
-  EXPECT_TRUE(std::filesystem::is_regular_file(Linux(doc.GetFilePath().view())));
+  ASSERT_EQ(editor->GetDocument().GetNumber().str(), number.str());
+  MessageBoxScript boxes;  // none: the number is free
+  ASSERT_TRUE(editor->GetDocument().Save());
+  EXPECT_TRUE(std::filesystem::is_regular_file(Linux(editor->GetDocument().GetFilePath().view())));
 }
