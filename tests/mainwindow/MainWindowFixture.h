@@ -11,6 +11,8 @@
 #include "core/RegistryKey.h"
 #include "core/WindowMessages.h"
 #include "customers/OptionsSheet.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/Program.h"
 #include "platform/testing/UiScript.h"
 #include "resources/resource_ids.h"
 #include "tests/core/FieldFormTyping.h"
@@ -63,6 +65,24 @@ class MainWindowTest : public slateway::testing::LanguageLibraryTest {
     root.GetDword(name, value);
     return value;
   }
+};
+
+// The program started on the device as the first start leaves it, and ended after the test.
+class StartedProgramTest : public MainWindowTest {
+ protected:
+  StartedProgramTest() { m_stage = slateway::testing::DeviceStage::FirstStarted; }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_EQ(m_program.Start(u""), ProgramStart::Started);
+    m_frame = m_program.GetMainFrame();
+  }
+  void TearDown() override {
+    m_program.End();
+    MainWindowTest::TearDown();
+  }
+
+  CProgram m_program;
+  CMainFrame* m_frame = nullptr;
 };
 
 }  // namespace mainwindow_test

@@ -21,19 +21,13 @@ namespace {
 
 using platform::testing::MessageBoxScript;
 
-class MainWindow : public mainwindow_test::MainWindowTest {
+class MainWindow : public mainwindow_test::StartedProgramTest {
  protected:
-  MainWindow() { m_stage = slateway::testing::DeviceStage::FirstStarted; }
   void SetUp() override {
-    MainWindowTest::SetUp();
-    ASSERT_EQ(m_program.Start(u""), ProgramStart::Started);
-    m_frame = m_program.GetMainFrame();
+    StartedProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     m_hwnd = m_frame->GetHwnd();
     m_list = m_frame->GetRegister();
-  }
-  void TearDown() override {
-    m_program.End();
-    MainWindowTest::TearDown();
   }
   CProgressWnd* StartOperation() {
     auto progress = std::make_unique<CProgressWnd>(GetResourceInstance(), m_hwnd, m_hwnd);
@@ -42,8 +36,6 @@ class MainWindow : public mainwindow_test::MainWindowTest {
     return m_frame->GetProgressWindow();
   }
 
-  CProgram m_program;
-  CMainFrame* m_frame = nullptr;
   HWND m_hwnd = nullptr;
   CRegisterList* m_list = nullptr;
 };
