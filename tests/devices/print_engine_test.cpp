@@ -17,6 +17,7 @@
 #include "platform/testing/MessageBoxScript.h"
 #include "PrintTestSupport.h"
 #include "resources/resource_ids.h"
+#include "tests/core/CommandOutput.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ void ShowOnly(CCustomSettings& settings, std::initializer_list<int> rows) {
     settings.SetFlag(0, row, std::find(rows.begin(), rows.end(), row) != rows.end());
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using slateway::testing::CommandOutput;
 
 TEST_F(Printing, ConnectReportsEachFailureAndRetriesClean) {
   CPrintEngine engine(nullptr);
@@ -403,11 +396,11 @@ TEST_F(DocumentPrint, GoldenInvoiceBecomesAPdfHoldingEveryLineAndTotal) {
   std::u16string file = platform::printing::LastOutputFile();
   ASSERT_FALSE(file.empty());
   std::string path = Linux(file).string();
-  std::string info = RunCommand("pdfinfo '" + path + "'");
+  std::string info = CommandOutput("pdfinfo '" + path + "'");
   size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
-  std::string text = RunCommand("pdftotext -layout '" + path + "' -");
+  std::string text = CommandOutput("pdftotext -layout '" + path + "' -");
   for (const char* expected : {"Invoice", "Owner & Sons", "1001", "3/10/2026", "Ann Lee", "Springfield, IL 62701",
                                "Net 30", "Nut é", "Bolt", "3.75T", "1.00T", "4.75", "0.39", "5.14", "State (8.25%)",
                                "First line", "Second & last"})

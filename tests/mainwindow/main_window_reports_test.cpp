@@ -32,6 +32,7 @@
 #include "reports/Report.h"
 #include "reports/ReportView.h"
 #include "resources/resource_ids.h"
+#include "tests/core/CommandOutput.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 namespace {
@@ -89,14 +90,8 @@ class MainWindowReports : public mainwindow_test::MainWindowTest {
   // What a poppler tool says of the last printout (empty when nothing was printed).
   std::string PdfTool(const std::string& tool) {
     const std::u16string file = platform::printing::LastOutputFile();
-    std::string text;
-    if (file.empty()) return text;
-    if (FILE* pipe = popen((tool + " '" + Linux(file).string() + "' " + (tool == "pdfinfo" ? "" : "-")).c_str(), "r")) {
-      char buffer[4096];
-      while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-      pclose(pipe);
-    }
-    return text;
+    if (file.empty()) return {};
+    return slateway::testing::CommandOutput(tool + " '" + Linux(file).string() + "' " + (tool == "pdfinfo" ? "" : "-"));
   }
   std::string PdfText() { return PdfTool("pdftotext -layout"); }
   // The printer settings dialog before a report prints: the 3.8-inch roll printer (8) on

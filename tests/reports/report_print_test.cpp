@@ -12,28 +12,20 @@
 #include "reports/ProfitMarginReport.h"
 #include "reports/RouteAccountReport.h"
 #include "reports/RouteCashReport.h"
+#include "tests/core/CommandOutput.h"
 
 namespace {
 
 using platform::printing::PrintOp;
 using platform::printing::RecordedOps;
 
-// What `command` writes out.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+using slateway::testing::CommandOutput;
 
 // The share of dark pixels on page 1 of a job's PDF, rendered as a reader sees it, from the
 // page's top left to (`right`, `bottom`) in the engine's inches; -1 when nothing renders.
 double DarkShare(const std::string& pdf, float pageWidth, float right, float bottom) {
   constexpr int kDpi = 50;
-  const std::string bytes = Output("pdftoppm -gray -r 50 -f 1 -l 1 '" + pdf + "'");
+  const std::string bytes = CommandOutput("pdftoppm -gray -r 50 -f 1 -l 1 '" + pdf + "'");
   int width = 0, height = 0, maximum = 0, header = 0;
   if (std::sscanf(bytes.c_str(), "P5 %d %d %d%n", &width, &height, &maximum, &header) != 3 ||
       bytes.size() < static_cast<size_t>(header + 1) + static_cast<size_t>(width) * height)
@@ -68,7 +60,7 @@ class ReportPrint : public report_test::ReportTest {
     EXPECT_TRUE(report.Print(&engine, false, u"Printing Report"));
     EXPECT_EQ(engine.GetProgressWindow(), nullptr) << "the job's progress window closes with it";
     const std::u16string file = platform::printing::LastOutputFile();
-    return file.empty() ? std::string() : Output("pdftotext -layout '" + Linux(file).string() + "' -");
+    return file.empty() ? std::string() : CommandOutput("pdftotext -layout '" + Linux(file).string() + "' -");
   }
   static void ExpectAll(const std::string& text, std::initializer_list<const char*> parts) {
     for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
@@ -176,7 +168,7 @@ TEST_F(ReportPrint, CellTextsStandInsideTheirBoxes) {
         text->y < box.y2)
       cellLeft = box.x;
   ASSERT_GE(cellLeft, 0) << "the row's cell box";
-  const std::string bbox = Output("pdftotext -bbox '" + Linux(platform::printing::LastOutputFile()).string() + "' -");
+  const std::string bbox = CommandOutput("pdftotext -bbox '" + Linux(platform::printing::LastOutputFile()).string() + "' -");
   double pageWidthPoints = 0, wordLeft = -1;
   ASSERT_EQ(std::sscanf(bbox.c_str() + bbox.find("<page width="), "<page width=\"%lf\"", &pageWidthPoints), 1);
   const size_t word = bbox.find(">Gadget<");
