@@ -18,10 +18,13 @@
 #   area_other_than GEOMETRY SHOT BEFORE   that checksum once it differs from BEFORE
 #   screen                     the whole window's checksum (shot "now")
 #   step X Y SHOT, settle SHOT (a tap, then) the window changed and still; kept as SHOT
+#   tap_link X Y [SHOT]        a tap (or step) on a link of the document page at (x, y), once
+#                              the page draws one there
 #   still SHOT                 the window still for a moment; kept as SHOT
 #   written GEOMETRY SHOT      1 when the area of a kept shot has anything dark in it, else 0
 #   menu_top SHOT              the top frame line of the menu opened upward from the bar
-#   hold_until_still X Y GEOMETRY   the pen held on (x, y) until the area stops changing
+#   hold X Y                   the pen held still on (x, y), then lifted
+#   hold_to_menu_end X Y       the pen held on a menu's down arrow until the menu's end shows
 #   edit_menu SHOT             the editor's Edit menu opened
 #   add_each_form N SHOT       "Add" tapped on each of N item forms, the editor shown again
 #   page_lines SHOT            the document page's lines in a new shot (sets `lines`...)
@@ -167,6 +170,17 @@ step() {
   settle "$3" || fail "the tap at $1,$2 ($3) changed nothing"
 }
 
+# Whether the page draws link ink (its blue) within a few pixels of window pixel (x, y).
+link_near() {
+  import -window root "$out/$name-link.png"
+  convert "$out/$name-link.png" -crop "$(crop "40x16+$(($1 - 20))+$(($2 - 8))")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $5 - $3 > 60 { found = 1 } END { exit !found }'
+}
+tap_link() {
+  eventually link_near "$1" "$2" || fail "the page draws no link at $1,$2"
+  if [ $# -gt 2 ]; then step "$@"; else tap "$1" "$2"; fi
+}
+
 screen_changed() {
   now=$(screen)
   [ "$now" != "$before" ]
@@ -207,19 +221,23 @@ menu_top() {
     awk -F'[,: ]+' '/#000000/ { top = $2 } END { print top }'
 }
 
-# Holds the pen on (x, y) until the area "WxH+X+Y" has come to rest: a menu's arrow held
-# scrolls it row by row to its end, and the area then stays alike over many polls.
-held_area_at_rest() {
-  local before=$held_now
-  held_now=$(area "$held_geometry" still)
-  if [ "$held_now" = "$before" ]; then held_alike=$((held_alike + 1)); else held_alike=0; fi
-  [ $held_alike -ge 8 ]
+# Holds the pen still on (x, y), then lifts it: the hold is the gesture itself, twice as
+# long as the program's hold time, and the program measures it between the pen's down and
+# up as they reach it; what the hold opens is then waited for like any other step.
+hold() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1 sleep 1.2 mouseup 1; }
+
+# Whether the arrow at window pixel (x, y) is drawn without black: a menu's arrow is black
+# while there are rows to scroll to, grey at the menu's end.
+arrow_grey() {
+  import -window root "$out/$name-arrow.png"
+  convert "$out/$name-arrow.png" -crop "$(crop "40x12+$(($1 - 20))+$(($2 - 7))")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $3 + $4 + $5 == 0 { black = 1 } END { exit black }'
 }
-hold_until_still() {
-  held_geometry=$3 held_alike=0
-  held_now=$(area "$held_geometry" still)
+# Holds the pen on a menu's down arrow at (x, y) until it turns grey: the menu, scrolled row
+# by row while the pen is held, shows its last rows.
+hold_to_menu_end() {
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  eventually held_area_at_rest || fail "the area $3 held at $1,$2 never came to rest"
+  eventually arrow_grey "$1" "$2" || fail "the menu held at $1,$2 never came to its end"
   xdotool mouseup 1
 }
 

@@ -17,7 +17,7 @@ expect 445 192 register 255,255,255
 step 50 612 new-menu                     # "New"
 tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
 expect 336 612 new-invoice 0,0,0
-tap 50 200                               # "Bill To:" opens the customer list
+tap_link 50 200                          # "Bill To:" opens the customer list
 expect 402 80 customer-list 0,0,156
 tap 100 297                              # Hallett, Owen
 expect 400 297 customer-chosen 0,0,128
@@ -47,7 +47,7 @@ still deleted-still                      # the totals drawn again too
 page_lines deleted-page
 deleted=$(lines_sum)
 edit_menu edit-menu-void
-hold_until_still 205 573 "400x480+4+60"  # the menu's down arrow until its last rows show
+hold_to_menu_end 205 573                 # the menu's down arrow until its last rows show
 step 100 501 void-question               # "Void Invoice", above "Mark as Paid"
 tap 171 387                              # "Yes"
 # The void shows on the page: the same two lines, their figures and the totals changed.
