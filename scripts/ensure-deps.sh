@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libssl-dev libxml2-dev libxslt1-dev
   binutils-mingw-w64-x86-64
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev
   libsdl2-dev
   liblitehtml-dev
   libgmime-3.0-dev

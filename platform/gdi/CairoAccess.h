@@ -19,4 +19,10 @@ bool DrawWithCairo(HDC dc, const std::function<void(cairo_t*)>& draw);
 // it); null when `bitmap` is no bitmap.
 cairo_surface_t* CopyBitmapToSurface(HBITMAP bitmap);
 
+// Gives fontconfig the program's own faces and nothing else, once per process; called
+// before pango or cairo first look for a font, so every layout depends only on the faces
+// the program installs with itself, and fontconfig has finished loading before any other
+// thread (pango's own loader) looks at it.
+void UseProgramFonts();
+
 }  // namespace platform

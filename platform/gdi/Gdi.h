@@ -390,7 +390,7 @@ int SystemFontHeight();
 // How text is measured and drawn. Fixed: every character advances (h + 1) / 2 pixels and
 // a line is h pixels high, h being the font's height in pixels (the system font's for
 // height 0); the same on every machine, so tests can count pixels. Display: a real font through pango
-// ("Tahoma" falls back to the installed sans face).
+// ("Tahoma" falls back to the program's own DejaVu Sans, the only faces it draws with).
 enum class TextProfile { Fixed, Display };
 void SetTextProfile(TextProfile profile);
 TextProfile GetTextProfile();

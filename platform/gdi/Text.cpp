@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/Base.h"
+#include "platform/gdi/CairoAccess.h"
 #include "platform/gdi/GdiInternal.h"
 
 // After our own headers: glib defines TRUE and FALSE as macros.
@@ -32,6 +33,7 @@ using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 // A pango layout of `utf8` in `font`; `emScale` shrinks the face (fixed-profile cells).
 LayoutPtr MakeLayout(cairo_t* cr, const Font& font, const std::string& utf8, double emScale, bool crisp) {
+  platform::UseProgramFonts();
   LayoutPtr layout(pango_cairo_create_layout(cr));
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

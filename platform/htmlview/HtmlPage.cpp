@@ -1,4 +1,6 @@
 #include "platform/htmlview/HtmlPage.h"
+// Before glib, which defines TRUE and FALSE as macros.
+#include "platform/gdi/CairoAccess.h"
 
 #include <glib.h>
 
@@ -93,6 +95,7 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 HtmlPage::HtmlPage() {
+  platform::UseProgramFonts();
   m_context.load_master_stylesheet(MasterStyleSheet());
   m_measureSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   m_measure = cairo_create(m_measureSurface);

@@ -11,6 +11,7 @@
 
 #include "platform/base/Base.h"
 #include "platform/gdi/BitmapRows.h"
+#include "platform/gdi/CairoAccess.h"
 #include "platform/imaging/ImageDecompress.h"
 #include "platform/kernel/Clock.h"
 #include "platform/kernel/DeviceRoot.h"
@@ -52,6 +53,7 @@ struct FontChoice {
 
 void UseFont(cairo_t* cr, std::optional<FontChoice>& selected, const FontChoice& font) {
   if (selected == font) return;
+  platform::UseProgramFonts();
   cairo_select_font_face(cr, "DejaVu Sans", font.italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
                          font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, font.points / kPointsPerInch);

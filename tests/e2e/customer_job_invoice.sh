@@ -40,7 +40,7 @@ expect 150 165 list-again 192,192,192
 tap 448 614                               # the keyboard button lowers the panel again
 expect 300 428 panel-lowered 255,255,255
 # Held on the new row (the eighth), its menu offers "Add Job...".
-xdotool mousemove --window "$win" 60 425 mousedown 1 sleep 1.2 mouseup 1
+hold 60 425
 expect 150 510 hold-menu 128,128,128      # the menu's separator
 tap 140 485                               # "Add Job..."
 expect 100 565 edit-customer-job 192,192,192
@@ -59,7 +59,7 @@ tap 50 612
 expect 15 365 new-menu 255,255,255
 tap 60 365                                # "Invoice..."
 expect 336 612 editor 0,0,0               # the editor's menu bar
-tap 50 200                                # "Bill To:"
+tap_link 50 200                           # "Bill To:"
 expect 402 80 picking 0,0,156             # Cancel shows while picking
 tap 60 457                                # the job "Deck" under "Zed"
 tap 452 80                                # OK

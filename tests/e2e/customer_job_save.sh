@@ -25,7 +25,7 @@ new_invoice() {
   step 60 365 invoice-$1                   # "Invoice..."
 }
 bill_hallett_and_save() {
-  step 50 200 customers-$1                 # "Bill To:"
+  tap_link 50 200 customers-$1             # "Bill To:"
   tap 60 295                               # the row "Hallett, Owen" (chosen already after the first)
   step 452 80 billed-$1                    # the list's OK
   step 440 26 saved-$1                     # the navigation bar's "ok"
@@ -34,7 +34,7 @@ bill_hallett_and_save() {
 expect 445 192 register 255,255,255
 show_estimates 1
 new_invoice 1
-step 390 124 number-form                   # "Number:"
+tap_link 390 124 number-form               # "Number:"
 step 330 140 number-editor                 # after the number's text: its editor opens
 for _ in 1 2 3; do tap 456 540; done       # backspace over "102"
 tap 24 442; tap 456 442; tap 120 442       # "1", "0", "3"
@@ -58,7 +58,7 @@ saved "$docs/Invoice104.QVN" && echo "ok: the third invoice took 104" || fail "n
 new_invoice 4
 sed 's/ID="103"/ID="105"/' "$docs/Invoice103.QVN" > "$docs/INVOICE105.qvn"   # another program's
 theirs=$(md5sum < "$docs/INVOICE105.qvn")
-step 50 200 customers-4
+tap_link 50 200 customers-4
 tap 60 295
 step 452 80 billed-4
 step 440 26 number-taken                   # ok: "Another document already has this number..."

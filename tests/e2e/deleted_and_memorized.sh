@@ -12,19 +12,12 @@ name=folders-240
 start_on_new_device
 docs="$SLATEWAY_DEVICE_ROOT/My Documents"
 
-# The pen held still on (x, y) for $3 seconds.
-hold() {
-  before=$(screen)
-  xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  sleep "$3"
-  xdotool mouseup 1
-  settle "$4" || fail "holding $1,$2 ($4) changed nothing"
-}
 # Whether register row $1 (0 first) of shot $2 has anything written in it.
 row_written() { written "400x56+5+$((146 + 64 * $1))" "$2"; }
 
 expect 445 192 register 255,255,255
-hold 100 360 1.5 row-menu                # Invoice 100's row
+hold 100 360                             # Invoice 100's row
+expect 150 407 row-menu 128,128,128      # its menu's separator
 step 210 570 delete-question             # "Delete Invoice"
 step 170 370 deleted                     # "Yes"
 [ -f "$docs/Deleted/Invoice100.QVN" ] && [ ! -f "$docs/Invoice100.QVN" ] && echo "ok: the invoice went into its folder" ||
@@ -39,7 +32,8 @@ step 50 75 show-menu-again
 step 100 443 all-documents               # "All Documents"
 step 100 170 estimate                    # the first row: Estimate 1
 step 50 612 edit-menu
-hold 205 573 8 edit-menu-end             # the menu's down arrow until its last rows show
+hold_to_menu_end 205 573                 # the menu's down arrow until its last rows show
+still edit-menu-end
 step 100 291 memorize                    # "Memorize Estimate..."
 step 452 80 memorized                    # the proposed name taken as it is
 step 237 381 memorized-ok

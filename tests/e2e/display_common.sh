@@ -18,12 +18,21 @@
 #   area_other_than GEOMETRY SHOT BEFORE   that checksum once it differs from BEFORE
 #   screen                     the whole window's checksum (shot "now")
 #   step X Y SHOT, settle SHOT (a tap, then) the window changed and still; kept as SHOT
+#   tap_link X Y [SHOT]        a tap (or step) on a link of the document page at (x, y), once
+#                              the page draws one there
 #   still SHOT                 the window still for a moment; kept as SHOT
 #   written GEOMETRY SHOT      1 when the area of a kept shot has anything dark in it, else 0
 #   menu_top SHOT              the top frame line of the menu opened upward from the bar
-#   hold_until_still X Y GEOMETRY   the pen held on (x, y) until the area stops changing
+#   hold X Y                   the pen held still on (x, y), then lifted
+#   hold_to_menu_end X Y       the pen held on a menu's down arrow until the menu's end shows
 #   edit_menu SHOT             the editor's Edit menu opened
 #   add_each_form N SHOT       "Add" tapped on each of N item forms, the editor shown again
+#   page_lines SHOT            the document page's lines in a new shot (sets `lines`...)
+#   await_lines N SHOT         page_lines until the page shows N lines; false if never
+#   line_point N               where line N (1 first) of `lines` draws its description
+#   lines_area, lines_sum      the area "WxH+X+Y" from the lines' heading to the Total rule,
+#                              and its checksum in the shot page_lines took
+#   kept_sum GEOMETRY SHOT     the checksum of a window area in a kept shot
 failed=0
 
 # Every wait below is for the event itself (a window, a changed frame, a file, a process
@@ -161,6 +170,17 @@ step() {
   settle "$3" || fail "the tap at $1,$2 ($3) changed nothing"
 }
 
+# Whether the page draws link ink (its blue) within a few pixels of window pixel (x, y).
+link_near() {
+  import -window root "$out/$name-link.png"
+  convert "$out/$name-link.png" -crop "$(crop "40x16+$(($1 - 20))+$(($2 - 8))")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $5 - $3 > 60 { found = 1 } END { exit !found }'
+}
+tap_link() {
+  eventually link_near "$1" "$2" || fail "the page draws no link at $1,$2"
+  if [ $# -gt 2 ]; then step "$@"; else tap "$1" "$2"; fi
+}
+
 screen_changed() {
   now=$(screen)
   [ "$now" != "$before" ]
@@ -201,19 +221,23 @@ menu_top() {
     awk -F'[,: ]+' '/#000000/ { top = $2 } END { print top }'
 }
 
-# Holds the pen on (x, y) until the area "WxH+X+Y" has come to rest: a menu's arrow held
-# scrolls it row by row to its end, and the area then stays alike over many polls.
-held_area_at_rest() {
-  local before=$held_now
-  held_now=$(area "$held_geometry" still)
-  if [ "$held_now" = "$before" ]; then held_alike=$((held_alike + 1)); else held_alike=0; fi
-  [ $held_alike -ge 8 ]
+# Holds the pen still on (x, y), then lifts it: the hold is the gesture itself, twice as
+# long as the program's hold time, and the program measures it between the pen's down and
+# up as they reach it; what the hold opens is then waited for like any other step.
+hold() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1 sleep 1.2 mouseup 1; }
+
+# Whether the arrow at window pixel (x, y) is drawn without black: a menu's arrow is black
+# while there are rows to scroll to, grey at the menu's end.
+arrow_grey() {
+  import -window root "$out/$name-arrow.png"
+  convert "$out/$name-arrow.png" -crop "$(crop "40x12+$(($1 - 20))+$(($2 - 7))")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $3 + $4 + $5 == 0 { black = 1 } END { exit black }'
 }
-hold_until_still() {
-  held_geometry=$3 held_alike=0
-  held_now=$(area "$held_geometry" still)
+# Holds the pen on a menu's down arrow at (x, y) until it turns grey: the menu, scrolled row
+# by row while the pen is held, shows its last rows.
+hold_to_menu_end() {
   xdotool mousemove --window "$win" "$1" "$2" mousedown 1
-  eventually held_area_at_rest || fail "the area $3 held at $1,$2 never came to rest"
+  eventually arrow_grey "$1" "$2" || fail "the menu held at $1,$2 never came to its end"
   xdotool mouseup 1
 }
 
@@ -231,3 +255,65 @@ add_each_form() {
   done
   expect 336 612 "$2" 0,0,0
 }
+
+# The document page's lines as drawn in a new shot $1, found from the page's rules, never
+# from places fixed for one layout: a rule is a window row of one grey from x 16 to 240, a
+# dark one under the lines' heading and above the Total, a light one under each line. Sets
+# `lines` ("top bottom" for each line, a line a row), `heading` and `total` (the rows of
+# the heading's rule and of the Total's; empty when the page does not show them).
+page_lines() {
+  local found
+  lines_shot=$1
+  import -window root "$out/$name-$1.png"
+  found=$(convert "$out/$name-$1.png" -crop "$(crop "225x536+16+52")" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[,:() ]+' '
+      NR > 1 { y = $2 + 52; v = $3
+        if (!(y in lo)) { lo[y] = v; hi[y] = v; n[y] = 0 }
+        if (v < lo[y]) lo[y] = v; if (v > hi[y]) hi[y] = v; if (v < 250) n[y]++ }
+      END {
+        for (y = 52; y < 588; y++) {   # the rules: runs of rule rows, dark when any row is
+          rule = n[y] == 225 && hi[y] - lo[y] <= 24
+          if (rule && !open) { k++; first[k] = y; dark[k] = 0 }
+          if (rule) { last[k] = y; if (lo[y] < 200) dark[k] = 1 }
+          open = rule
+        }
+        for (i = 1; i < k; i++) if (dark[i] && !dark[i + 1]) break
+        if (i >= k) exit
+        printf "heading %d\n", last[i]
+        for (j = i + 1; j <= k && !dark[j]; j++) printf "line %d %d\n", last[j - 1] + 1, first[j] - 1
+        if (j <= k) printf "total %d\n", first[j]
+      }')
+  heading=$(sed -n 's/^heading //p' <<<"$found")
+  total=$(sed -n 's/^total //p' <<<"$found")
+  lines=$(sed -n 's/^line //p' <<<"$found")
+}
+
+lines_shown() {
+  page_lines "$2"
+  [ -n "$total" ] && [ "$(grep -c . <<<"$lines")" -eq "$1" ]
+}
+
+# Waits until the page shows its lines' heading, N lines and the Total (a page still being
+# laid out or scrolled shows fewer); the shot is kept as $2.
+await_lines() {
+  eventually lines_shown "$1" "$2" || { fail "the page does not show $1 lines ($2)"; return 1; }
+}
+
+# Where line N of `lines` draws its description (a link): the row's middle, in the middle
+# of the first run of link-blue ink from the row's left. Sets `line_x` and `line_y`.
+line_point() {
+  local row
+  row=$(sed -n "${1}p" <<<"$lines")
+  line_y=$(((${row% *} + ${row#* }) / 2))
+  line_x=$(convert "$out/$name-$lines_shot.png" -crop "$(crop "225x1+16+$line_y")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $5 - $3 > 60 { if (!seen) start = $1; else if ($1 - end > 12) exit
+                                              seen = 1; end = $1 }
+                      END { if (seen) print 16 + int((start + end) / 2) }')
+  [ -n "$line_x" ] || { fail "line $1 shows no link in $lines_shot"; line_x=100; }
+}
+
+lines_area() { echo "424x$((total - heading))+16+$heading"; }
+# The checksum of that area in the shot page_lines took.
+lines_sum() { kept_sum "$(lines_area)" "$lines_shot"; }
+# The checksum of a window area "WxH+X+Y" in the kept shot $2.
+kept_sum() { convert "$out/$name-$2.png" -crop "$(crop "$1")" +repage -format "%#" info:; }

@@ -16,17 +16,27 @@ read_args program installer out -- "$@"
 name=$shape-pen
 start_on_new_device
 
-# Taps (x, y) until the area stops changing (at most $4 taps): a page scrolled to its end.
-tap_until_still() {
-  local before now
-  now=$(area "$3" still)
-  for _ in $(seq "$4"); do
-    before=$now
-    tap "$1" "$2"
-    sleep 0.3
-    now=$(area "$3" still)
-    if [ "$now" = "$before" ]; then sleep 0.5; now=$(area "$3" still); [ "$now" = "$before" ] && return; fi
+# The middle of the scroll bar's track beside the page (x 465) above its thumb ($1 "up")
+# or below it ("down") in a new shot, or nothing when the thumb is at that end.
+track_part() {
+  import -window root "$out/$name-track.png"
+  convert "$out/$name-track.png" -crop "$(crop "1x430+465+80")" +repage -depth 8 txt:- |
+    awk -F'[,:() ]+' -v side="$1" '
+      NR > 1 { y = $2 + 80; if ($3 == 192) thumb = 1; else if ($3 == 232 && (side == "up") == !thumb) { if (!n++) a = y; b = y } }
+      END { if (n) print int((a + b) / 2) }'
+}
+# Taps the track until the thumb reaches its end ($1 up or down), each tap waiting for the
+# page to move; the page at rest is kept as "still".
+scroll_to() {
+  local at
+  for _ in $(seq 40); do
+    at=$(track_part "$1")
+    [ -n "$at" ] || break
+    before=$(screen)
+    tap 465 "$at"
+    eventually screen_changed || { fail "the track tapped at 465,$at did not move the page"; break; }
   done
+  still still
 }
 # The y of the rule above the page's Total row in screenshot $1, or nothing when the row is
 # not on screen: a dark line across the page, and below it a band with nothing at the
@@ -53,7 +63,7 @@ step 50 612 new-menu                     # "New"
 tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
 expect 336 612 new-invoice 0,0,0         # the editor's menu bar: the scanner button's bars
 
-tap 50 200                               # "Bill To:" opens the customer list
+tap_link 50 200                          # "Bill To:" opens the customer list
 expect 402 80 customer-list 0,0,156      # its Cancel shows while picking
 tap 100 329                              # Maple Court Apartments
 expect 400 329 customer-chosen 0,0,128
@@ -61,7 +71,7 @@ tap 452 80                               # the list's OK
 expect 336 612 billed 0,0,0
 
 edit_menu edit-menu
-hold_until_still 205 573 "400x480+4+60"  # the menu's down arrow until its last rows show
+hold_to_menu_end 205 573                 # the menu's down arrow until its last rows show
 import -window root "$out/$name-edit-menu-end.png"
 tap 100 541                              # the last entry: "Mark as Paid"
 expect 336 612 marked 0,0,0
@@ -82,17 +92,17 @@ add_each_form 3 three-items                # "Add" on each item form, the editor
 
 tap 247 612                              # the toolbar shown: the page grows shorter
 expect 28 563 toolbar 0,0,0
-tap_until_still 465 90 "420x470+10+60" 20   # the track above the thumb to the page's top
+scroll_to up                             # the track above the thumb to the page's top
 top_rule=$(total_rule "$out/$name-still.png")
 cp "$out/$name-still.png" "$out/$name-page-top.png"
-tap_until_still 465 500 "420x470+10+60" 20  # the track below the thumb to the page's end
+scroll_to down                           # the track below the thumb to the page's end
 cp "$out/$name-still.png" "$out/$name-page-end.png"
 end_rule=$(total_rule "$out/$name-page-end.png")
 if [ -z "$top_rule" ] && [ -n "$end_rule" ]; then echo "ok: the page scrolled until its Total shows (at $end_rule)"
 else fail "the Total is on screen at the top ('$top_rule') or not at the end ('$end_rule')"; fi
 
 edit_menu edit-menu-tools
-hold_until_still 205 573 "400x480+4+60"
+hold_to_menu_end 205 573
 step 100 411 tools                       # "Tools"
 step 380 279 reports                     # "Reports"
 tap 100 401                              # "Profit Margin"

@@ -1,9 +1,11 @@
 #!/bin/bash
 # Void taken back with the pen alone on a new device: New > Invoice for Hallett, Owen, three
-# services added from the item lists, the last line tapped (its form cancelled) and removed
-# by Edit > Delete Line Item, Edit > Void Invoice answered Yes, then Edit > Undo and the
-# editor left by "ok". The Undo takes back the void whole: the saved file must hold the two
-# lines left at their prices, with their total, and no void mark.
+# services added from the item lists, the last line tapped where the page draws it (its form
+# cancelled) and removed by Edit > Delete Line Item, Edit > Void Invoice answered Yes, then
+# Edit > Undo and the editor left by "ok". The page shows each step: two lines after the
+# delete, changed figures after the void, and after the Undo the lines and totals exactly as
+# before the void. The saved file must hold the two lines left at their prices, with their
+# total, and no void mark.
 # Usage: pen_only_void_undo.sh Slateway slateway-install outdir [--hires]
 set -u
 source "$(dirname "$0")/display_common.sh"
@@ -15,7 +17,7 @@ expect 445 192 register 255,255,255
 step 50 612 new-menu                     # "New"
 tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
 expect 336 612 new-invoice 0,0,0
-tap 50 200                               # "Bill To:" opens the customer list
+tap_link 50 200                          # "Bill To:" opens the customer list
 expect 402 80 customer-list 0,0,156
 tap 100 297                              # Hallett, Owen
 expect 400 297 customer-chosen 0,0,128
@@ -33,20 +35,29 @@ tap 452 80                               # accepted: one form per item
 expect 300 428 first-form 128,128,128
 add_each_form 3 three-items                # "Add" on each item form, the editor after the last
 
-step 100 353 line-form                   # Lawn Care's description: its form, the line current
+await_lines 3 three-lines                # the page shows the three lines
+line_point 3                             # Lawn Care's description, where the page draws it
+step $line_x $line_y line-form           # its form, the line current
 tap 402 80                               # the form cancelled
 expect 336 612 line-chosen 0,0,0
 edit_menu edit-menu-delete
 tap 100 397                              # "Delete Line Item"
-still deleted
+await_lines 2 deleted && echo "ok: the line is gone from the page"
+still deleted-still                      # the totals drawn again too
+page_lines deleted-page
+deleted=$(lines_sum)
 edit_menu edit-menu-void
-hold_until_still 205 573 "400x480+4+60"  # the menu's down arrow until its last rows show
+hold_to_menu_end 205 573                 # the menu's down arrow until its last rows show
 step 100 501 void-question               # "Void Invoice", above "Mark as Paid"
 tap 171 387                              # "Yes"
-still voided
+# The void shows on the page: the same two lines, their figures and the totals changed.
+voided_page() { lines_shown 2 voided && [ "$(lines_sum)" != "$deleted" ]; }
+eventually voided_page && echo "ok: the page shows the void" || fail "the page does not show the void"
 edit_menu edit-menu-undo
 tap 100 147                              # "Undo Void"
-still undone
+# Undo takes back the void and only it: the lines and totals as they were before it.
+undone_page() { lines_shown 2 undone && [ "$(lines_sum)" = "$deleted" ]; }
+eventually undone_page && echo "ok: Undo Void gives the page back as it was" || fail "Undo did not take back the void"
 tap 440 26                               # "ok" leaves the editor, saving the invoice
 expect 336 612 register-again 192,192,192
 

@@ -63,7 +63,7 @@ step 60 $(($(menu_top new-menu) + 12)) new-invoice
 expect 336 612 editor 0,0,0             # the editor's menu bar: the scanner button's bars
 
 # Bill To opens the customer list: Owen Hallett's row, then its OK.
-step 50 200 customers
+tap_link 50 200 customers
 step 100 297 customer-chosen
 step 452 80 customer-set
 

@@ -72,11 +72,14 @@ stall() {
 stalling() { [ -e "$1" ] || ! kill -0 $staller 2>/dev/null; }
 
 slowest=0
+deadline_code=3   # the code a program still there at its end's deadline ends with
 for round in $(seq 20); do
   start_program
   # Before the program has started, SIGTERM ends it by the signal's own action (143):
   # nothing is open yet, and the kernel ends it as soon as its present system call returns
-  # (a write reaching the disk may take a while on a busy machine). Once started, it closes
+  # (a write reaching the disk may take a while on a busy machine); once the signal is
+  # taken, a start still under way when the end's deadline falls due (a busy machine's
+  # start takes longer) ends with the deadline's code, as promised. Once started, it closes
   # and ends with 0.
   allowed="0"
   case $((round % 4)) in
@@ -85,7 +88,7 @@ for round in $(seq 20); do
        expect 336 612 editor-open 0,0,0 ;;         # the editor's menu bar
     2) started $pid; stall $pid ;;
     3) started $pid ;;
-    *) allowed="0 143" ;;                        # at once, while the program starts
+    *) allowed="0 143 $deadline_code" ;;         # at once, while the program starts
   esac
   start=$(now_ms)
   kill -TERM $pid

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -553,11 +555,11 @@ struct FontScope {
   HDC dc;
   HFONT font;
   HGDIOBJ old;
-  FontScope(HDC d, LONG height, LONG weight = FW_NORMAL) : dc(d) {
-    LOGFONTW lf;
+  FontScope(HDC d, LONG height, LONG weight = FW_NORMAL, std::u16string_view face = u"Tahoma") : dc(d) {
+    LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
-    std::memcpy(lf.lfFaceName, u"Tahoma", 14);
+    face.copy(lf.lfFaceName, LF_FACESIZE - 1);
     font = CreateFontIndirectW(&lf);
     old = SelectObject(dc, font);
   }
@@ -718,6 +720,24 @@ TEST_F(Gdi, DisplayTextUsesARealFontWithGrowingExtents) {
   ExtTextOutW(s.dc, 2, 2, 0, nullptr, u"Sales", 5, nullptr);
   EXPECT_GT(CountColor(s.dc, RECT{0, 0, 200, 40}, kWhite), 0);
   EXPECT_LT(CountColor(s.dc, RECT{0, 0, 200, 40}, kWhite), 200 * 40) << "something was drawn";
+}
+
+// Whatever other faces the machine has, every face a window names lays text out as the
+// program's own sans face does, and a character that only another face could draw leaves
+// the line as high as it was.
+TEST_F(Gdi, DisplayTextIsLaidOutInTheProgramsOwnFacesOnly) {
+  platform::SetTextProfile(platform::TextProfile::Display);
+  Surface s(10, 10);
+  auto extent = [&](std::u16string_view face, std::u16string_view text) {
+    FontScope f(s.dc, -13, FW_NORMAL, face);
+    SIZE size{};
+    GetTextExtentPoint32W(s.dc, text.data(), static_cast<int>(text.size()), &size);
+    return std::pair{size.cx, size.cy};
+  };
+  const auto own = extent(u"DejaVu Sans", u"Invoice 100 Sales");
+  for (std::u16string_view face : {u"Tahoma", u"Arial", u"Liberation Sans", u"Droid Sans Fallback", u"sans-serif"})
+    EXPECT_EQ(extent(face, u"Invoice 100 Sales"), own) << platform::ToUtf8(face);
+  EXPECT_EQ(extent(u"Tahoma", u"Invoice \u4E2D\u6587").second, own.second) << "a character the faces lack";
 }
 
 TEST_F(Gdi, EllipsisCutsWhereTheCharacterAtATimeCutDid) {
