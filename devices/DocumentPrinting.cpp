@@ -195,7 +195,16 @@ void CPrintEngine::PrintHeader() {
     Bold(true);
     float y = 0;
     m_printer->GetCurrentY(&y);
-    DrawAt(Caption(kCaptionTitle), width - Width(Caption(kCaptionTitle)), y);
+    // A voided document's prices are all zero: the title says why, as on the screen, with
+    // "VOID" on a line of its own where the paper is too narrow for both.
+    std::vector<std::u16string> title{Caption(kCaptionTitle)};
+    if (m_document->GetStatusFlags() & kStatusVoid) {
+      if (Width(title[0] + u" VOID") <= width) title[0] += u" VOID";
+      else title.push_back(u"VOID");
+    }
+    for (const std::u16string& line : title) {
+      DrawAt(line, std::max(0.0f, width - Width(line)), &line == &title[0] ? std::optional<float>(y) : std::nullopt);
+    }
     Bold(false);
   }
   m_printer->SetFontSize(CPrintLayout::PointSize(size, kPrintBody));
