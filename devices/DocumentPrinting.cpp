@@ -10,6 +10,7 @@
 #include "core/Folders.h"
 #include "core/Preferences.h"
 #include "core/SignatureBitmap.h"
+#include "core/Utilities.h"
 #include "datastore/LineItemRow.h"
 #include "devices/PrintEngine.h"
 #include "devices/PrintLayout.h"
@@ -341,7 +342,8 @@ void CPrintEngine::PrintHeaderFields() {
   bool payment = m_document->GetDocType() == kDocPayment;
   PrintField(kCaptionOther1, kFlagOther1, attribute(payment ? u"CCARDNUM" : u"OTHER1"));
   PrintField(kCaptionOther2, kFlagOther2, attribute(payment ? u"CCARDEXP" : u"OTHER2"));
-  PrintField(kCaptionOther3, kFlagOther3, attribute(payment ? u"PAYAMOUNT" : u"OTHER3"));
+  // The payment's amount is money, printed as the page shows it.
+  PrintField(kCaptionOther3, kFlagOther3, payment ? ShowAsMoney(attribute(u"PAYAMOUNT")) : attribute(u"OTHER3"));
   PrintField(kCaptionPoNumber, kFlagPoNumber, attribute(u"PONUM"));
   PrintField(kCaptionPaymentMethod, kFlagPaymentMethod, attribute(u"PAYMENT"));
   PrintField(kCaptionCheckNumber, kFlagCheckNumber, attribute(u"CHKNUM"));

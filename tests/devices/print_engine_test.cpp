@@ -479,10 +479,12 @@ TEST_F(DocumentPrint, PaymentHasNoRuleAndShowsCardFields) {
   doc->SetDocType(kDocPayment);
   doc->SetAttribute(u"CCARDNUM", CBstr(u"4111-XXXX"));
   doc->SetAttribute(u"OTHER1", CBstr(u"not printed"));
+  doc->SetAttribute(u"PAYAMOUNT", CBstr(u"50.05"));
   for (int row : {70, 72, 74}) m_settings->SetFlag(kDocPayment, row, 1);
   ASSERT_TRUE(Print(*doc));
   EXPECT_EQ(Count(PrintOp::kLine), 0);
   EXPECT_NE(FindText(u"4111-XXXX"), nullptr);
+  EXPECT_NE(FindText(u"$50.05"), nullptr) << "the amount is money";
   EXPECT_EQ(FindText(u"not printed"), nullptr);
 }
 
