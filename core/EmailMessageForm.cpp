@@ -1,8 +1,10 @@
 #include "core/EmailMessageForm.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/MessageBoxes.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -30,12 +32,64 @@ std::vector<std::u16string> MessageRows(std::u16string_view message) {
   rows.resize(kMessageLines);
   return rows;
 }
+
+// The addresses of a To, CC or BCC text: its pieces between ";" without the blanks and
+// tabs around them (a line break stays, and makes the address not valid), blank pieces
+// skipped.
+std::vector<std::u16string_view> AddressesOf(std::u16string_view text) {
+  std::vector<std::u16string_view> addresses;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(u';', start), text.size());
+    const std::u16string_view piece = text.substr(start, end - start);
+    const size_t first = piece.find_first_not_of(u" \t");
+    if (first != std::u16string_view::npos)
+      addresses.push_back(piece.substr(first, piece.find_last_not_of(u" \t") + 1 - first));
+    start = end + 1;
+  }
+  return addresses;
+}
+
+// An address a message can carry: something before and after its "@", and no line break,
+// blank or sign that separates or quotes addresses (a line break would start a header).
+bool IsValidAddress(std::u16string_view address) {
+  const size_t at = address.find(u'@');
+  if (at == 0 || at == std::u16string_view::npos || at + 1 == address.size()) return false;
+  return std::none_of(address.begin(), address.end(), [](char16_t c) {
+    return c < 0x20 || c == 0x7F || std::u16string_view(u" ,;<>()\"[]\\").find(c) != std::u16string_view::npos;
+  });
+}
+
+// The warning a To, CC or BCC text earns; 0 when it is fit to send.
+UINT AddressWarning(int row, std::u16string_view text) {
+  const std::vector<std::u16string_view> addresses = AddressesOf(text);
+  if (row == CEmailMessageForm::kTo && addresses.empty()) return IDS_EMAIL_NEEDS_RECIPIENT;
+  return std::all_of(addresses.begin(), addresses.end(), IsValidAddress) ? 0 : IDS_EMAIL_ADDRESS_NOT_VALID;
+}
+
+// Asked when the form is confirmed: a To without an address, or an address no message can
+// carry, is told, and the form stays open on that row with every text as the user left
+// it (nonzero). 0 lets the form end.
+int CheckAddresses(HWND dialog, int) {
+  CFieldForm* form = CFieldForm::FromHandle(dialog);
+  if (!form) return 0;
+  for (int row : {CEmailMessageForm::kTo, CEmailMessageForm::kCc, CEmailMessageForm::kBcc}) {
+    CBstr text;
+    form->GetFieldText(row, text);
+    if (const UINT warning = AddressWarning(row, text.view())) {
+      ShowWarningMessage(dialog, warning);
+      PostMessageW(dialog, kMsgStartEditor, 0, row);
+      return 1;
+    }
+  }
+  return 0;
+}
 }  // namespace
 
 CEmailMessageForm::CEmailMessageForm(HINSTANCE resources, HWND parent, const CBstr& firstTo, const CBstr& cc,
                                      const CBstr& bcc, const CBstr& secondTo, const CBstr& subject,
                                      const CBstr& message, const CBstr& attached)
-    : m_form(std::make_unique<CFieldForm>(resources, parent, CBstr(u"eMail Message"), -1, 0, kLabelWidth, 0, nullptr)),
+    : m_form(std::make_unique<CFieldForm>(resources, parent, CBstr(u"eMail Message"), -1, 0, kLabelWidth, 0,
+                                        &CheckAddresses)),
       m_firstTo(firstTo),
       m_secondTo(secondTo),
       m_cc(cc),
@@ -64,7 +118,8 @@ void CEmailMessageForm::BuildToChoices() {
 void CEmailMessageForm::AddRows() {
   CFieldForm& form = *m_form;
   const DWORD editable = kFlagEditable;
-  form.AddField(kTo, kFieldChoiceText, kFlagMultiLineChoice | kFlagRequired | kFlagEditable, CBstr(u"To:"), m_to,
+  // Not a required field: the form's own check of the addresses says what To needs.
+  form.AddField(kTo, kFieldChoiceText, kFlagMultiLineChoice | kFlagEditable, CBstr(u"To:"), m_to,
                 kToLines, kToLength, &m_toChoices);
   form.AddField(kCc, kFieldText, editable, CBstr(u"CC:"), m_cc, 1, kShortLength, nullptr);
   form.AddField(kBcc, kFieldText, editable, CBstr(u"BCC:"), m_bcc, 1, kShortLength, nullptr);

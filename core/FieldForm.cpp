@@ -411,8 +411,10 @@ void CFieldForm::LayOut(int width, int height) {
   SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, m_valueWidth);
   // The texts were wrapped at the old width: at a narrower one their rows would run under
   // the strip at the right, at a wider one leave room unused. An open editor opens again
-  // at the new width, its text kept.
-  if (newWidth && m_filled) ReloadFields(m_editedField);
+  // at the new width, its text kept; not in a form already hidden as it ends (its input
+  // panel going down): an editor taking the focus there would take the activation back
+  // from the window it returns to, and that window takes it again, without end.
+  if (newWidth && m_filled) ReloadFields(IsWindowVisible(GetHwnd()) ? m_editedField : -1);
 }
 
 void CFieldForm::TakeHardwareKey() {

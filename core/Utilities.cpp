@@ -202,6 +202,22 @@ void FormatCurrencyValue(double value, CBstr& out, bool twoDigits) {
   if (n > 0) out = CBstr(std::u16string_view(text.data(), static_cast<size_t>(n - 1)));
 }
 
+MoneyAffixes GetMoneyAffixes() {
+  CBstr sample;
+  FormatCurrencyValue(1, sample, true);
+  const std::u16string_view text = sample.view();
+  const size_t first = text.find_first_of(u"0123456789");
+  if (first == std::u16string_view::npos) return {};
+  return {std::u16string(text.substr(0, first)), std::u16string(text.substr(text.find_last_of(u"0123456789") + 1))};
+}
+
+std::u16string ShowAsMoney(std::u16string_view amount) {
+  if (amount.empty() || amount.find(RegionalSettings().CurrencySymbol()) != std::u16string_view::npos)
+    return std::u16string(amount);
+  const MoneyAffixes money = GetMoneyAffixes();
+  return money.before + std::u16string(amount) + money.after;
+}
+
 CBstr FormatShortDate(const SYSTEMTIME& date) {
   WCHAR buffer[256];
   int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, buffer, 256);

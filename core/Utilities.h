@@ -68,6 +68,16 @@ double RoundMoney(double value);
 // currency format; with `twoDigits` the program's currency format with exactly two
 // decimals. `out` is replaced only when the formatting succeeds.
 void FormatCurrencyValue(double value, CBstr& out, bool twoDigits);
+// What the user's currency format puts before and after an amount ("$" and "", or "" and
+// " €"), taken from an amount it formats.
+struct MoneyAffixes {
+  std::u16string before;
+  std::u16string after;
+};
+MoneyAffixes GetMoneyAffixes();
+// An amount as the user typed it, shown as money: with the currency format's texts around
+// it, unless it is empty or carries the currency symbol already.
+std::u16string ShowAsMoney(std::u16string_view amount);
 // The date in the user's short date format; empty for a date that is no calendar date.
 CBstr FormatShortDate(const SYSTEMTIME& date);
 // -1, 0, 1 comparing as file times; 0 when either is no valid date.

@@ -34,8 +34,6 @@ struct MailEntries {
   CBstr to, cc, bcc, subject, message;
 };
 
-enum class FormOutcome { kSend, kCancelled, kNoRecipient };
-
 CBstr CustomerAddress(CSalesDocument* document) {
   CCustomerRecord* customer = document ? document->GetCustomer() : nullptr;
   return customer ? CBstr(customer->GetEmail()) : CBstr();
@@ -47,9 +45,10 @@ CBstr CompanyAddress(CSalesDocument* document) {
 }
 
 // Shows the message form with the defaults, or with the texts of `again` as the user left
-// them. kSend fills `entries`; an empty To has been told to the user by then.
-FormOutcome RunMailForm(HWND owner, CSalesDocument* document, const CBstr& subject, const CBstr& body,
-                        const CBstr& attached, MailEntries& entries, const MailEntries* again = nullptr) {
+// them; true when confirmed, with `entries` filled, false when cancelled. The form itself
+// keeps the user on an empty To or an address that is not valid.
+bool RunMailForm(HWND owner, CSalesDocument* document, const CBstr& subject, const CBstr& body, const CBstr& attached,
+                 MailEntries& entries, const MailEntries* again = nullptr) {
   CBstr customerTo = again ? again->to : CustomerAddress(document);
   CEmailMessageForm form(GetResourceInstance(), owner, customerTo, again ? again->cc : CBstr(),
                          again ? again->bcc : CBstr(), CompanyAddress(document), again ? again->subject : subject,
@@ -58,16 +57,10 @@ FormOutcome RunMailForm(HWND owner, CSalesDocument* document, const CBstr& subje
   // meant for the customer, so the To row starts with the customer's address (or empty).
   if (FormField* to = form.Form().Model().Field(CEmailMessageForm::kTo)) to->value = customerTo;
   INT_PTR code = form.DoModal();
-  if (code != CFieldFormModel::kEndAccepted && code != CFieldFormModel::kEndUnchanged) return FormOutcome::kCancelled;
-  if (form.GetTo().IsEmpty()) {
-    ShowWarningMessage(owner, IDS_EMAIL_NEEDS_RECIPIENT);
-    return FormOutcome::kNoRecipient;
-  }
+  if (code != CFieldFormModel::kEndAccepted && code != CFieldFormModel::kEndUnchanged) return false;
   entries = {form.GetTo(), form.GetCc(), form.GetBcc(), form.GetSubject(), form.GetMessage()};
-  return FormOutcome::kSend;
+  return true;
 }
-
-int ResultOf(FormOutcome outcome) { return outcome == FormOutcome::kNoRecipient ? 0 : 1; }
 
 // The remembered recipients; `always` stores an empty CC or BCC too.
 void RememberRecipients(CPreferences& preferences, const MailEntries& entries, bool always) {
@@ -106,8 +99,8 @@ int FormAndSend(HWND owner, CSalesDocument* document, const CBstr& subject, cons
   MailEntries entries;
   bool failed = false;
   for (;;) {
-    FormOutcome outcome = RunMailForm(owner, document, subject, body, attached, entries, failed ? &entries : nullptr);
-    if (outcome != FormOutcome::kSend) return failed ? 0 : ResultOf(outcome);
+    if (!RunMailForm(owner, document, subject, body, attached, entries, failed ? &entries : nullptr))
+      return failed ? 0 : 1;
     job.remember(entries);
     if (SendEntries(owner, session, entries, job.attachment1, job.attachment2, job.attachment3)) return 1;
     MessageBoxFromResource(owner, session.AddressRefused() ? IDS_EMAIL_ADDRESS_NOT_VALID : IDS_EMAIL_NOT_SENT,

@@ -14,19 +14,20 @@
 class CSalesDocument;
 
 // Sends the document file. The document is saved first (zero-quantity lines dropped as a
-// save does); a failed save stops here with 0 (the save has warned). 0 when the user left
-// To empty, else 1 (also when cancelled or when the send failed).
+// save does); a failed save stops here with 0 (the save has warned). The form stays until
+// To holds an address and every address is valid. 0 when a send failed and the user then
+// cancelled, else 1 (sent, or cancelled before any failure).
 int EmailDocumentAsQvn(HWND owner, CSalesDocument& document);
 
 // Sends the document as an HTML page of the printout with its signature picture, and its
 // logo when the printout shows the logo. Saved and exported first, into the program's own
 // mail folder, from which the page and pictures are removed once the message holds them;
-// a failed save or export stops with 0 (each has warned). 0 when To was left empty, else 1.
+// a failed save or export stops with 0 (each has warned). Otherwise as EmailDocumentAsQvn.
 int EmailDocumentAsHtml(HWND owner, CSalesDocument& document);
 
 // Sends a report: its rendered HTML text is written to the program's mail folder as
 // `reportName` + ".htm", attached, and removed again. `document` is the one open in the editor (may be
 // null): its customer gives the To address and its company the owner's name and second
-// address. 0 when the report file could not be written (after "Failed to save Report.") or
-// To was left empty, else 1.
+// address. 0 when the report file could not be written (after "Failed to save Report."),
+// otherwise as EmailDocumentAsQvn.
 int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view reportName, std::u16string_view reportHtml);

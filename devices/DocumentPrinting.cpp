@@ -10,6 +10,7 @@
 #include "core/Folders.h"
 #include "core/Preferences.h"
 #include "core/SignatureBitmap.h"
+#include "core/Utilities.h"
 #include "datastore/LineItemRow.h"
 #include "devices/PrintEngine.h"
 #include "devices/PrintLayout.h"
@@ -195,7 +196,16 @@ void CPrintEngine::PrintHeader() {
     Bold(true);
     float y = 0;
     m_printer->GetCurrentY(&y);
-    DrawAt(Caption(kCaptionTitle), width - Width(Caption(kCaptionTitle)), y);
+    // A voided document's prices are all zero: the title says why, as on the screen, with
+    // "VOID" on a line of its own where the paper is too narrow for both.
+    std::vector<std::u16string> title{Caption(kCaptionTitle)};
+    if (m_document->GetStatusFlags() & kStatusVoid) {
+      if (Width(title[0] + u" VOID") <= width) title[0] += u" VOID";
+      else title.push_back(u"VOID");
+    }
+    for (const std::u16string& line : title) {
+      DrawAt(line, std::max(0.0f, width - Width(line)), &line == &title[0] ? std::optional<float>(y) : std::nullopt);
+    }
     Bold(false);
   }
   m_printer->SetFontSize(CPrintLayout::PointSize(size, kPrintBody));
@@ -332,7 +342,8 @@ void CPrintEngine::PrintHeaderFields() {
   bool payment = m_document->GetDocType() == kDocPayment;
   PrintField(kCaptionOther1, kFlagOther1, attribute(payment ? u"CCARDNUM" : u"OTHER1"));
   PrintField(kCaptionOther2, kFlagOther2, attribute(payment ? u"CCARDEXP" : u"OTHER2"));
-  PrintField(kCaptionOther3, kFlagOther3, attribute(payment ? u"PAYAMOUNT" : u"OTHER3"));
+  // The payment's amount is money, printed as the page shows it.
+  PrintField(kCaptionOther3, kFlagOther3, payment ? ShowAsMoney(attribute(u"PAYAMOUNT")) : attribute(u"OTHER3"));
   PrintField(kCaptionPoNumber, kFlagPoNumber, attribute(u"PONUM"));
   PrintField(kCaptionPaymentMethod, kFlagPaymentMethod, attribute(u"PAYMENT"));
   PrintField(kCaptionCheckNumber, kFlagCheckNumber, attribute(u"CHKNUM"));

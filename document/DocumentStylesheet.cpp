@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/MessageBoxes.h"
 #include "core/Preferences.h"
+#include "core/RegionalSettings.h"
 #include "core/SignatureBitmap.h"
 #include "core/Utilities.h"
 #include "core/WaitCursor.h"
@@ -87,6 +88,10 @@ CStylesheetSource MakeStylesheetSource(const CSalesDocument& document) {
   source.version = document.GetVersion() > 0 ? document.GetVersion() : 4;
   source.tableAddressBlock = g_billToAddressLines && !CPreferences::UseOutlook();
   source.settings = &document.GetCustomSettings();
+  const MoneyAffixes money = GetMoneyAffixes();
+  source.currencySymbol = RegionalSettings().CurrencySymbol();
+  source.moneyBefore = money.before;
+  source.moneyAfter = money.after;
   CXmlDomNode root;
   const CXmlDomDocument* data = document.GetXmlDocument().GetDataDocument();
   if (data && data->get_documentElement(&root) == S_OK) {

@@ -335,9 +335,11 @@ void CSalesDocument::SetUseSalesTax(bool flag) {
 }
 
 void CSalesDocument::ShowTaxLines(bool flag) {
+  // Back on, each kind shows its tax line as it does from the start: a payment, which
+  // carries no tax, shows none.
   for (int kind = 0; kind < CCustomSettings::kKinds; ++kind) {
-    m_settings->SetFlag(kind, kRowTaxOnScreen, flag ? 1 : 0);
-    m_settings->SetFlag(kind, kRowTaxOnPaper, flag ? 1 : 0);
+    for (int row : {kRowTaxOnScreen, kRowTaxOnPaper})
+      m_settings->SetFlag(kind, row, flag ? CCustomSettings::DefaultFlag(kind, row) : 0);
   }
   m_settings->Save();
 }

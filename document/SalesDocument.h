@@ -344,8 +344,8 @@ class CSalesDocument {
   // with a tax of its own that rate back (or its tax's listed rate when none was kept)
   // and the customer's tax to one without.
   void SetUseSalesTax(bool flag);
-  // The tax line on screen and on paper, for every kind of document, shown or not; the
-  // custom settings are stored.
+  // The tax line on screen and on paper of every kind of document: hidden, or shown as
+  // each kind shows it by default (a payment never); the custom settings are stored.
   void ShowTaxLines(bool flag);
   void SetRepFromCustomer();
   void ApplyCustomerTax();

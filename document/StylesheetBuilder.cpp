@@ -43,6 +43,9 @@ class CStylesheetWriter {
     m_out += platform::FormatWide(LoadResText(id), args);
   }
   UINT Pick(UINT plain, UINT link) const { return m_plain ? plain : link; }
+  // The markup that shows the attribute at `path` as money, unless it carries the
+  // currency symbol already.
+  std::u16string Money(std::u16string_view path) const;
 
   void Head();
   void CompanyRows();
@@ -165,19 +168,27 @@ void CStylesheetWriter::HeaderFields() {
     if (!Shown(field.rows)) continue;
     UINT id = Pick(field.plain, field.link);
     if (m_kind == 3 && field.paymentPlain) id = Pick(field.paymentPlain, field.paymentLink);
-    if (!rowOpen) {
-      m_out += u"<TR>";
-      Format(id, {u"left", Caption(field.caption)});
-    } else {
-      Format(id, {u"right", Caption(field.caption)});
-      m_out += u"</TR>";
-    }
+    // The payment's amount is money, shown as the totals of other documents are.
+    const bool amount = id == IDS_XSL_PAYAMOUNT || id == IDS_XSL_PAYAMOUNT_LINK;
+    const std::u16string value = amount ? Money(u"$d/@PAYAMOUNT") : u"";
+    if (!rowOpen) m_out += u"<TR>";
+    Format(id, {rowOpen ? u"right" : u"left", Caption(field.caption), value});
+    if (rowOpen) m_out += u"</TR>";
     rowOpen = !rowOpen;
   }
   // The section end closes one open row: the last row when it holds a left cell only,
   // else an empty row opened here, so the stylesheet stays well formed either way.
   if (!rowOpen) m_out += u"<TR>";
   String(Pick(IDS_XSL_SECTION_END, IDS_XSL_ROW_END));
+}
+
+std::u16string CStylesheetWriter::Money(std::u16string_view path) const {
+  const std::u16string value = u"<xsl:value-of select='" + std::u16string(path) + u"'/>";
+  if (m_source.currencySymbol.empty() || (m_source.moneyBefore.empty() && m_source.moneyAfter.empty())) return value;
+  const std::u16string attribute(path);
+  return u"<xsl:choose><xsl:when test='string(" + attribute + u") and not(contains(" + attribute + u", &quot;" +
+         EscapeXmlText(m_source.currencySymbol) + u"&quot;))'>" + EscapeXmlText(m_source.moneyBefore) + value +
+         EscapeXmlText(m_source.moneyAfter) + u"</xsl:when><xsl:otherwise>" + value + u"</xsl:otherwise></xsl:choose>";
 }
 
 void CStylesheetWriter::LineTable() {

@@ -32,6 +32,11 @@ struct CStylesheetSource {
   std::u16string customerCompany;
   std::u16string customerPerson;
   bool customerHasAddress = false;
+  // The user's currency symbol, and what the currency format puts before and after an
+  // amount shown as money.
+  std::u16string currencySymbol;
+  std::u16string moneyBefore;
+  std::u16string moneyAfter;
   const CCustomSettings* settings = nullptr;  // required
 };
 

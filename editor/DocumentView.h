@@ -171,7 +171,8 @@ class CDocumentView : public CDialogObject<CDocumentView> {
   void ChooseLogo();
   void EraseSignature();
   void Customize();
-  void EditLine(const CBstr& key, WCHAR column, LPCWSTR name);
+  // Edits the line of `key` in its form, opened at `column` (0: its first row).
+  void EditLine(const CBstr& key, WCHAR column);
   void InsertLabel();
 
  private:

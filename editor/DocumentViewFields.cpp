@@ -226,7 +226,7 @@ void CDocumentView::EditLineItemByLink(const CBstr& link) {
   const size_t comma = text.find(u',');
   if (comma == std::u16string_view::npos) return;
   m_document->SetCurrentLineKey(CBstr(text.substr(0, comma)));
-  EditLine(link, 0, nullptr);
+  EditLine(CBstr(text.substr(0, comma)), comma + 1 < text.size() ? text[comma + 1] : 0);
 }
 
 // ---- Holds -----------------------------------------------------------------------------------
@@ -280,7 +280,7 @@ void CDocumentView::OnLineItemHold(WCHAR column, POINT point) {
   AppendMenuW(menu, MF_STRING | (hasLine ? MF_ENABLED : MF_GRAYED), IDM_EDITOR_DELETE_LINE, u"Delete line item");
   const UINT chosen = TrackPopup(menu, point);
   if (chosen == static_cast<UINT>(IDM_EDITOR_EDIT_LINE)) {
-    if (hasLine) EditLine(doc.GetCurrentLineKey(), column, u"Edit Item");
+    if (hasLine) EditLine(doc.GetCurrentLineKey(), column);
     return;
   }
   if (chosen != 0) OnCommand(static_cast<int>(chosen));
@@ -385,7 +385,7 @@ bool CDocumentView::FieldCommand(int id) {
       SelectCustomerMessage();
       return true;
     case IDM_EDITOR_EDIT_LINE:
-      if (!m_document->GetCurrentLineKey().IsEmpty()) EditLine(m_document->GetCurrentLineKey(), 0, u"Edit Item");
+      if (!m_document->GetCurrentLineKey().IsEmpty()) EditLine(m_document->GetCurrentLineKey(), 0);
       return true;
     case IDM_EDITOR_ADD_LABEL:
       InsertLabel();
@@ -501,7 +501,7 @@ void CDocumentView::SelectCustomerMessage() {
 
 // ---- Lines --------------------------------------------------------------------------------------
 
-void CDocumentView::EditLine(const CBstr& keyOrLink, WCHAR column, LPCWSTR name) {
+void CDocumentView::EditLine(const CBstr& key, WCHAR column) {
   CSalesDocument& doc = *m_document;
   HWND window = GetHwnd();
   CItemStore* store = m_itemStore;
@@ -510,11 +510,7 @@ void CDocumentView::EditLine(const CBstr& keyOrLink, WCHAR column, LPCWSTR name)
     CLineItemDlg form(GetResourceInstance(), window, tapped, line, doc, store);
     return form.DoModal() == 1;
   };
-  // A tapped cell comes as its link; the line popup and the Edit menu name the line.
-  std::unique_ptr<CEditCommand> command =
-      name ? std::make_unique<CEditLineItemCommand>(doc, window, store, keyOrLink, column, editor)
-           : std::make_unique<CEditLineItemCommand>(doc, window, store, keyOrLink, editor);
-  RunDocumentCommand(std::move(command), false);
+  RunDocumentCommand(std::make_unique<CEditLineItemCommand>(doc, window, store, key, column, editor), false);
 }
 
 bool CDocumentView::AskText(const CBstr& title, const CBstr& label, int maxLength, DWORD flags, CBstr& value) {
@@ -555,7 +551,7 @@ void CDocumentView::EditTextField(HeaderField code) {
   };
   static const Entry kEntries[] = {
       {HeaderField::CardNumber, u"CCARDNUM", u"Credit Card Number", u"Number:", 24, kFlagNumericKeys},
-      {HeaderField::PayAmount, u"PAYAMOUNT", u"Payment Amount", u"Number:", 40, kFlagNumber | kFlagNumericKeys},
+      {HeaderField::PayAmount, u"PAYAMOUNT", u"Payment Amount", u"Amount:", 40, kFlagNumber | kFlagNumericKeys},
       {HeaderField::CheckNumber, u"CHKNUM", u"Check Number", u"Number:", 40, kFlagNumberText},
       {HeaderField::PONumber, u"PONUM", u"Purchase Order Number", u"Number:", 40, kFlagNumberText},
       {HeaderField::Account, u"ACCOUNT", u"Account", u"Number:", 40, 0},

@@ -20,6 +20,7 @@ constexpr UINT kIdsLowStock = 40644;
 constexpr UINT kIdsItemMissing = 40662;
 constexpr int kObjectTypeLabel = 8;
 constexpr char16_t kLabelType[] = u"QVNLABEL";
+constexpr char16_t kEditLineItemName[] = u"Edit Line Item";  // as the Edit menu names it
 constexpr char16_t kInventoryPart[] = u"Inventory Part";
 constexpr int kLineFieldDescription = 6;
 constexpr int kLineFieldCategory = 5;
@@ -357,7 +358,7 @@ bool CPasteLineItemCommand::Undo() {
 
 CEditLineItemCommand::CEditLineItemCommand(CSalesDocument& document, HWND owner, CItemStore* store,
                                            const CBstr& linkText, LineEditor editor)
-    : CDocumentCommand(document, u"edit Line item", true), m_stock(store, owner), m_editor(std::move(editor)) {
+    : CDocumentCommand(document, kEditLineItemName, true), m_stock(store, owner), m_editor(std::move(editor)) {
   std::u16string_view link = linkText.view();
   const size_t comma = link.find(u',');
   m_key = CBstr(link.substr(0, comma));
@@ -366,7 +367,7 @@ CEditLineItemCommand::CEditLineItemCommand(CSalesDocument& document, HWND owner,
 
 CEditLineItemCommand::CEditLineItemCommand(CSalesDocument& document, HWND owner, CItemStore* store, const CBstr& key,
                                            WCHAR column, LineEditor editor)
-    : CDocumentCommand(document, u"Edit Item", true),
+    : CDocumentCommand(document, kEditLineItemName, true),
       m_stock(store, owner),
       m_editor(std::move(editor)),
       m_key(key),

@@ -205,8 +205,9 @@ class CPasteLineItemCommand : public CDocumentCommand {
 // letter, or the label dialog for a label line); false when the user cancelled.
 using LineEditor = std::function<bool(CDbRecord& line, WCHAR column)>;
 
-// A change of one line. Built from a tapped link ("<key>,<column letter>", named "edit
-// Line item") or from the line's key and a column (named "Edit Item").
+// A change of one line, built from a tapped link ("<key>,<column letter>") or from the
+// line's key and a column: one edit, one name in the Edit menu's Undo and Redo, however
+// it was made.
 class CEditLineItemCommand : public CDocumentCommand {
  public:
   CEditLineItemCommand(CSalesDocument& document, HWND owner, CItemStore* store, const CBstr& linkText,

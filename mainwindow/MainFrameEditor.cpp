@@ -236,9 +236,19 @@ bool CMainFrame::OnEditorCommand(UINT command) {
     return true;
   }
   switch (command) {
-    case IDM_MAIN_SHOW_EDITOR:
-      if (m_editor && m_rowSelectedForMenuBar) m_editor->ShowView(-1);
+    case IDM_MAIN_SHOW_EDITOR: {
+      if (!m_editor || !m_rowSelectedForMenuBar) return true;
+      // The selected row's document: the editor still holds it when it was the last one
+      // opened, where it was left; otherwise (another row's document, or a new one after
+      // its own was deleted) the row's file is opened.
+      const int row = m_register ? m_register->GetSelectionMark() : -1;
+      std::u16string path, name;
+      const bool held = row < 0 || !GetRowPaths(row, path, name) || path.empty() ||
+                        platform::EqualsIgnoreCase(path, m_editor->GetDocument().GetFilePath().view());
+      if (held) m_editor->ShowView(-1);
+      else OpenSelectedDocument(row);
       return true;
+    }
     case IDM_MAIN_LINE_ITEM_LISTS:
     case IDM_MAIN_OTHER_LISTS: {
       // The lists to look after, not to add lines from: owned by the editor, shown over it.

@@ -43,6 +43,14 @@ void DrawRowText(HDC dc, std::u16string_view text, RECT rect, UINT format) {
   DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect, format | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// The marks at the end of a row's second line: how many mark widths each stands left of
+// the amount column's end.
+struct MarkPlace {
+  int flag;
+  int place;
+};
+constexpr MarkPlace kMarkPlaces[] = {{kRowMarkPaid, 3}, {kRowMarkVoid, 2}, {kRowMarkSigned, 1}};
+
 // A bitmap drawn so its white parts let the row show through.
 void DrawMark(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
   if (!bitmap) return;
@@ -557,13 +565,15 @@ void CRegisterList::EraseBackground(HDC dc) {
   GetClientRect(m_list, &client);
   int top = GetUiMetric(20);
   const int height = GetUiMetric(21);
-  // The stripes continue the rows' bands beside and below them.
+  // The stripes continue the rows' bands beside them.
   const int topRow = static_cast<int>(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0));
   RECT first{};
   first.left = LVIR_BOUNDS;
   if (GetRowCount() > 0 && SendMessageW(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(topRow), reinterpret_cast<LPARAM>(&first)))
     top = first.top;
-  const int stripes = IsHighResolution() ? 10 : 7;
+  // Below the last row the list is white: a band there would read as one more row.
+  FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const int stripes = std::min(IsHighResolution() ? 10 : 7, std::max(GetRowCount() - topRow, 0));
   const bool evenTop = topRow % 2 == 0;
   for (int i = 0; i < stripes; ++i) {
     RECT stripe{client.left, top + i * height, client.right, top + (i + 1) * height};
@@ -669,7 +679,11 @@ CRegisterList::RowPlaces CRegisterList::PlacesOf(HDC dc, const CRegisterRow& row
   // A total wider than its column reaches left of it: the date and title end before it.
   at.amountLeft = std::min(firstEnd, at.secondEnd - 2 - TextWidth(dc, row.amount));
   at.firstLine = RECT{left, bounds.top + 1, std::max(left, at.amountLeft - 6), bounds.top + 1 + lineHeight};
-  at.secondLine = RECT{left, at.firstLine.bottom, firstEnd - 2, at.firstLine.bottom + lineHeight};
+  // The name ends before the row's marks, which may reach from the amount column into it.
+  int nameEnd = firstEnd - 2;
+  for (const MarkPlace& mark : kMarkPlaces)
+    if (row.marks & mark.flag) nameEnd = std::min(nameEnd, at.secondEnd - mark.place * GetUiMetric(34) - 2);
+  at.secondLine = RECT{left, at.firstLine.bottom, std::max(left, nameEnd), at.firstLine.bottom + lineHeight};
   // The date keeps its place at the right; the title gives way to it.
   at.title = at.firstLine;
   at.title.right = std::max(at.title.left, at.firstLine.right - TextWidth(dc, row.date) - 4);
@@ -706,19 +720,16 @@ void CRegisterList::OnDrawItem(const DRAWITEMSTRUCT& item) {
   DrawMark(dc, box, secondEnd + (column2 - boxWidth) / 2, bounds.top + 10 * GetUiMetric(24), boxWidth, boxHeight);
 
   const int markWidth = GetUiMetric(34), markHeight = GetUiMetric(35);
-  const struct {
-    int flag;
-    HBITMAP bitmap;
-    int place;
-  } marks[] = {{kRowMarkPaid, m_markPaid.get(), 3}, {kRowMarkVoid, m_markVoid.get(), 2},
-               {kRowMarkSigned, m_markSigned.get(), 1}};
-  for (const auto& mark : marks) {
+  for (const MarkPlace& mark : kMarkPlaces) {
     if (!(row->marks & mark.flag)) continue;
+    const HBITMAP bitmap = mark.flag == kRowMarkPaid   ? m_markPaid.get()
+                           : mark.flag == kRowMarkVoid ? m_markVoid.get()
+                                                       : m_markSigned.get();
     const int x = secondEnd - mark.place * markWidth;
     if (selected)
-      DrawMarkInColour(dc, mark.bitmap, x, secondLine.top, markWidth, markHeight, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      DrawMarkInColour(dc, bitmap, x, secondLine.top, markWidth, markHeight, GetSysColor(COLOR_HIGHLIGHTTEXT));
     else
-      DrawMark(dc, mark.bitmap, x, secondLine.top, markWidth, markHeight);
+      DrawMark(dc, bitmap, x, secondLine.top, markWidth, markHeight);
   }
 }
 

@@ -393,12 +393,17 @@ void CReport::ColumnRows(const std::vector<CReportColumn>& columns,
       m_rowTop = 0;
       bottom = m_rowHeight;
     }
-    for (size_t i = 0; i < columns.size() && i < row.size(); ++i) {
+    const size_t cells = std::min(columns.size(), row.size());
+    if (cells == 0) continue;
+    // One box round the row and one line between two cells: a border that each of its
+    // two cells drew as part of its own box lies twice on the page, the two a rounding
+    // apart, and prints twice as thick wherever they fall either side of a dot.
+    printer->SetLineWidth(kHairline);
+    printer->DrawRect(ColumnLeft(columns, 0), y, ColumnRight(columns, cells - 1), bottom, std::nullopt);
+    for (size_t i = 0; i < cells; ++i) {
       const float left = ColumnLeft(columns, i);
       const float right = ColumnRight(columns, i);
-      printer->SetLineWidth(kHairline);
-      printer->DrawRect(left, y, right, bottom, std::nullopt);
-      printer->SetFillStyle(kHollow);
+      if (i > 0) printer->DrawLine(left, y, left, bottom, std::nullopt, std::nullopt);
       std::u16string text = i == 0 ? FitText(row[i], right - left - 2 * kCellInset) : row[i];
       DrawAt(text, CellTextLeft(left, right, TextWidth(text), columns[i].valueCentred), y);
     }

@@ -66,7 +66,7 @@
 #define IDS_EMAIL_IN_OUTBOX 40634           /* the message waits in the Outbox */
 #define IDS_EMAIL_NEEDS_RECIPIENT 40656     /* To was left empty */
 #define IDS_EMAIL_NOT_SENT 42586            /* the message could not be put in the Outbox */
-#define IDS_EMAIL_ADDRESS_NOT_VALID 42690   /* an address holds what no address may (a line break) */
+#define IDS_EMAIL_ADDRESS_NOT_VALID 42690   /* an address without "@", or with what no address may hold */
 /* ---- Printing (messages) ------------------------------------------------------ */
 #define IDS_PRINT_ENGINE_TOO_OLD 40231      /* shown with the arrow cursor */
 #define IDS_PRINT_ENGINE_NOT_CREATED 40271  /* format: the error code (%X) */

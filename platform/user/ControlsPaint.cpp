@@ -75,35 +75,40 @@ void PaintButton(HWND hwnd, HDC dc, const RECT& client) {
     Text(dc, text, client, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
     return;
   }
-  // Check boxes, radio buttons and group boxes sit on their parent's background.
+  // Check boxes, radio buttons and group boxes sit on their parent's background. Their
+  // pixel sizes grow with the screen's, as their text does.
+  const int px = platform::ScreenScale();
   FillRect(dc, &client, ControlColors(hwnd, dc, WM_CTLCOLORSTATIC));
   if (kind == BS_GROUPBOX) {
-    RECT box{client.left, client.top + 6, client.right, client.bottom};
-    Frame(dc, box);
-    RECT label{client.left + 6, client.top, client.right - 6, client.top + 13};
+    RECT box{client.left, client.top + 6 * px, client.right, client.bottom};
+    Frame(dc, box, px);
+    RECT label{client.left + 6 * px, client.top, client.right - 6 * px, client.top + 13 * px};
     Text(dc, text, label, DT_LEFT | DT_SINGLELINE, enabled);
     return;
   }
   // Check boxes and radio buttons: an 11-pixel box, ticked or filled when checked.
-  int top = (client.bottom - 11) / 2;
-  RECT box{client.left + 1, top, client.left + 12, top + 11};
+  const int side = 11 * px;
+  int top = (client.bottom - side) / 2;
+  RECT box{client.left + px, top, client.left + px + side, top + side};
   FillRect(dc, &box, SysBrush(COLOR_WINDOW));
-  Frame(dc, box);
+  Frame(dc, box, px);
   if (state & BST_CHECKED) {
     bool radio = kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
     if (radio) {
-      RECT dot{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+      RECT dot{box.left + 3 * px, box.top + 3 * px, box.right - 3 * px, box.bottom - 3 * px};
       FillRect(dc, &dot, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     } else {
       // A check mark two pixels thick: a cross would read as "no".
       CSelectObjectScope pen(dc, GetStockObject(BLACK_PEN));
-      for (int dy = 0; dy < 2; ++dy) {
-        const POINT mark[3] = {{box.left + 2, box.top + 4 + dy}, {box.left + 4, box.top + 6 + dy}, {box.left + 9, box.top + 1 + dy}};
+      for (int dy = 0; dy < 2 * px; ++dy) {
+        const POINT mark[3] = {{box.left + 2 * px, box.top + 4 * px + dy},
+                               {box.left + 4 * px, box.top + 6 * px + dy},
+                               {box.left + 9 * px, box.top + px + dy}};
         Polyline(dc, mark, 3);
       }
     }
   }
-  RECT label{client.left + 16, client.top, client.right, client.bottom};
+  RECT label{client.left + side + 5 * px, client.top, client.right, client.bottom};
   Text(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
 }
 

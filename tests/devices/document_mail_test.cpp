@@ -3,9 +3,11 @@
 //   DocumentMail.AsFile*   the saved document file attached; what is remembered
 //   DocumentMail.AsHtml*   the printout page with its pictures; the logo only when printed
 //   DocumentMail.Report*   the report file; its subject remembered
-//   DocumentMail.Stops*    an empty To, Cancel, a failed save or report file send nothing
+//   DocumentMail.Address*  an empty To or an address that is not valid keeps the form open
+//   DocumentMail.Stops*    Cancel, a failed save or report file send nothing
 #include <gtest/gtest.h>
 
+#include "../core/FieldFormTyping.h"
 #include "../document/SalesDocumentFixture.h"
 #include "platform/testing/MailReader.h"
 #include "core/CompanyInfo.h"
@@ -261,26 +263,49 @@ TEST_F(DocumentMail, AFailedSendSaysSoAndOpensTheFormAgainWithTheTextsTyped) {
   EXPECT_EQ(OnlyMail().subject, "Your invoice");
 }
 
-// An address with a line break lets no header in: it is told as not valid and the form comes back.
-TEST_F(DocumentMail, AnAddressWithALineBreakIsToldAsNotValid) {
-  auto doc = Invoice(u"ann@customer.example\r\nBcc: all@elsewhere.example");
-  platform::testing::UiScript ui;
-  ui.ExpectDialog(IDD_FIELD_FORM, [](DialogDriver& d) { d.Ok(); });
-  ui.ExpectMessageBox(LoadResText(IDS_EMAIL_ADDRESS_NOT_VALID), IDOK);
-  ui.ExpectDialog(IDD_FIELD_FORM, [](DialogDriver& d) { d.Cancel(); });
-  EXPECT_EQ(EmailDocumentAsQvn(m_window, *doc), 0);
-  EXPECT_EQ(ui.Pending(), 0u);
+// An empty To, an address without "@" or with a line break (which would let a header in)
+// is told at OK; the form stays open with every text as typed, and nothing is queued.
+TEST_F(DocumentMail, AddressWarningsKeepTheFormOpenWithItsTexts) {
+  const struct {
+    const char16_t* customer;  // the customer's address, offered in To
+    int row;                   // the row typed into, -1 none
+    const char16_t* typed;
+    UINT warning;
+  } cases[] = {
+      {u"", -1, u"", IDS_EMAIL_NEEDS_RECIPIENT},
+      {u"ann@customer.example", CEmailMessageForm::kTo, u"Anna", IDS_EMAIL_ADDRESS_NOT_VALID},
+      {u"ann@customer.example", CEmailMessageForm::kCc, u"Bo@b.example; anna", IDS_EMAIL_ADDRESS_NOT_VALID},
+      {u"ann@customer.example\r\nBcc: all@elsewhere.example", -1, u"", IDS_EMAIL_ADDRESS_NOT_VALID},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.typed) + platform::ToUtf8(c.customer));
+    auto doc = Invoice(c.customer);
+    HWND form = nullptr;
+    platform::testing::UiScript ui;
+    ui.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
+      form = d.Window();
+      slateway::testing::TypeIntoField(d, d.Window(), CEmailMessageForm::kSubject, u"Your invoice");
+      if (c.row >= 0) slateway::testing::TypeIntoField(d, d.Window(), c.row, c.typed);
+      d.Ok();
+    });
+    ui.ExpectMessageBox(LoadResText(c.warning), IDOK);
+    ui.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
+      EXPECT_EQ(d.Window(), form) << "the same form, still open";
+      EXPECT_EQ(d.ListView(IDC_FORM_LIST).Text(CEmailMessageForm::kSubject, 2), u"Your invoice");
+      if (c.row >= 0) {
+        EXPECT_EQ(d.ListView(IDC_FORM_LIST).Text(c.row, 2), c.typed);
+      }
+      d.Cancel();
+    });
+    EXPECT_EQ(EmailDocumentAsQvn(m_window, *doc), 1);
+    EXPECT_EQ(ui.Pending(), 0u);
+    EXPECT_TRUE(Outbox().empty());
+  }
 }
 
-TEST_F(DocumentMail, StopsWithoutRecipientOnCancelAndOnFailedFiles) {
+TEST_F(DocumentMail, StopsOnCancelAndOnFailedFiles) {
   auto doc = Invoice(u"");
-  {
-    platform::testing::UiScript ui;
-    ExpectForm(ui, u"", doc->GetFileName().str());
-    platform::testing::MessageBoxScript boxes;
-    boxes.Expect(LoadResText(IDS_EMAIL_NEEDS_RECIPIENT));
-    EXPECT_EQ(EmailDocumentAsQvn(m_window, *doc), 0) << "the company's address is offered, not chosen";
-  }
+  ASSERT_TRUE(doc->Save(false));
   {
     auto customer = Invoice(u"ann@customer.example");
     platform::testing::UiScript ui;

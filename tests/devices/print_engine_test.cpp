@@ -479,10 +479,12 @@ TEST_F(DocumentPrint, PaymentHasNoRuleAndShowsCardFields) {
   doc->SetDocType(kDocPayment);
   doc->SetAttribute(u"CCARDNUM", CBstr(u"4111-XXXX"));
   doc->SetAttribute(u"OTHER1", CBstr(u"not printed"));
+  doc->SetAttribute(u"PAYAMOUNT", CBstr(u"50.05"));
   for (int row : {70, 72, 74}) m_settings->SetFlag(kDocPayment, row, 1);
   ASSERT_TRUE(Print(*doc));
   EXPECT_EQ(Count(PrintOp::kLine), 0);
   EXPECT_NE(FindText(u"4111-XXXX"), nullptr);
+  EXPECT_NE(FindText(u"$50.05"), nullptr) << "the amount is money";
   EXPECT_EQ(FindText(u"not printed"), nullptr);
 }
 
@@ -597,6 +599,24 @@ TEST_F(DocumentPrint, OnNarrowPaperTheNumberAndDateKeepClearOfTheCompanyLines) {
         EXPECT_FALSE(overlap && (a.text == u"1001" || a.text == u"3/10/2026"))
             << platform::ToUtf8(a.text) << " over " << platform::ToUtf8(b.text);
       }
+  }
+}
+
+// A voided document's lines and totals print as zero: its title says why, in the page's
+// words, on the sheet and on the roll.
+TEST_F(DocumentPrint, AVoidedDocumentIsTitledVoid) {
+  CPreferences().SetDword(u"PrintNumCopies", 0);  // one copy, the first of Printer Settings' copies list
+  for (DWORD printer : {DWORD{5}, DWORD{6}}) {
+    SCOPED_TRACE(printer);
+    CPreferences().SetDword(u"PrinterID", printer);  // chosen on Printer Settings
+    platform::printing::ClearRecordedOps();
+    auto doc = OpenGolden();
+    sales_test::ScriptedAnswers yes({IDYES});
+    ASSERT_TRUE(doc->Void());
+    ASSERT_TRUE(Print(*doc));
+    EXPECT_NE(FindText(u"Invoice VOID"), nullptr);
+    const std::string path = Linux(platform::printing::LastOutputFile()).string();
+    EXPECT_NE(CommandOutput("pdftotext -layout '" + path + "' -").find("Invoice VOID"), std::string::npos);
   }
 }
 

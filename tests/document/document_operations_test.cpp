@@ -603,6 +603,26 @@ TEST_F(DocumentOperations, VoidZeroesInvoicesAndSalesReceiptsOnly) {
   EXPECT_NE(ParseNumberText(kept->GetTotalText().view()), 0.0);
 }
 
+// A payment's page shows its amount as money, in the user's currency format.
+TEST_F(DocumentOperations, APaymentsPageShowsItsAmountAsMoney) {
+  const struct {
+    const char16_t* locale;
+    const char16_t* typed;
+    const char* shown;
+  } cases[] = {{u"en-US", u"50.05", "|$50.05|"}, {u"de-DE", u"45,67", "|45,67 \u20AC|"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    UseLocale(c.locale);
+    auto doc = New(kDocPayment);
+    doc->SetAttribute(u"PAYAMOUNT", CBstr(c.typed));
+    doc->RebuildStylesheet();
+    CBstr html;
+    ASSERT_EQ(doc->GetXmlDocument().Transform(&html), S_OK);
+    const std::string page = ParsePage(html.str()).text;
+    EXPECT_NE(page.find(c.shown), std::string::npos) << page;
+  }
+}
+
 TEST_F(DocumentOperations, SigningDrawsTheSignatureAndShowsItsPart) {
   auto doc = New(kDocSalesReceipt);
   ASSERT_EQ(m_settings->GetFlag(2, 42), 0);  // sales receipts hide the signature by default

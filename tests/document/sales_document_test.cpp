@@ -113,6 +113,9 @@ TEST_F(SalesHeader, TaxWithoutNameAndRateChangesNothing) {
   doc->GetTax(name, rate, vendor);
   EXPECT_EQ(rate.str(), u"0.00%");
   EXPECT_EQ(doc->GetCustomSettings().GetFlag(3, kRowTaxOnScreen), 0);
+  doc->SetUseSalesTax(true);  // back on: a payment, which carries no tax, shows no tax line
+  for (int kind = 0; kind < CCustomSettings::kKinds; ++kind)
+    EXPECT_EQ(doc->GetCustomSettings().GetFlag(kind, kRowTaxOnPaper), kind == kDocPayment ? 0 : 1) << kind;
 }
 
 TEST_F(SalesHeader, EachDocumentMarksTaxableTotalsByItsOwnSalesTaxChoice) {

@@ -1038,14 +1038,22 @@ TEST_F(InvoiceHeaderThroughTaps, ALineCellTapAndTheLineHoldEditAndAddLines) {
   Tap((line.str() + u",Q").c_str());
   EXPECT_EQ(LineAt(Doc(), 0).quantity.str(), u"3");
   ASSERT_EQ(history.GetUndoCount(), 1u);
-  EXPECT_EQ(history.GetUndoName()->view(), u"edit Line item");
+  EXPECT_EQ(history.GetUndoName()->view(), u"Edit Line Item");
+  // The same edit through the Edit menu has the same name.
+  ui.ExpectDialog(IDD_FIELD_FORM, [](DialogDriver& d) {
+    slateway::testing::TypeIntoField(d, d.Window(), 0, u"4");
+    d.Ok();
+  });
+  SendMessageW(editor->GetWindow(), WM_COMMAND, IDM_EDITOR_EDIT_LINE, 0);
+  EXPECT_EQ(LineAt(Doc(), 0).quantity.str(), u"4");
+  EXPECT_EQ(history.GetUndoName()->view(), u"Edit Line Item");
 
   ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Insert Label..."); });
   ui.ExpectDialog(IDD_FIELD_FORM, Typing(0, u"Phase two"));
   SendMessageW(editor->GetWindow(), kMsgSetCurrentLine, 0, reinterpret_cast<LPARAM>(line.c_str()));
   Hold(kMsgHoldLine, u'Q');
   EXPECT_EQ(LineAt(Doc(), 0).name.str(), u"Phase two") << "the label goes before the held line";
-  EXPECT_EQ(history.GetUndoCount(), 2u);
+  EXPECT_EQ(history.GetUndoCount(), 3u);
 }
 
 }  // namespace

@@ -1139,7 +1139,8 @@ TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBac
   m_list->Select(RowOf(u"7"));
   m_frame->CreateMenuBar();
   SendMessageW(m_frame->GetHwnd(), WM_COMMAND, IDM_MAIN_SHOW_EDITOR, 0);
-  ASSERT_TRUE(editor->AddScannedItem(u"Hose 50 ft"));
+  // Show Document shows the selected row's document, not the editor's empty one.
+  EXPECT_EQ(editor->GetDocument().GetNumber().str(), u"7");
   Command(IDOK);
   EXPECT_FALSE(std::filesystem::exists(Linux(file)));
   EXPECT_EQ(RowOf(number), -1);

@@ -75,6 +75,7 @@ TEST_F(ReportPrint, EachReportPrintsItsTitleHeaderAndFigures) {
 
   CProfitMarginReport margin(nullptr, u"");
   margin.BuildXml(nullptr, u"3/1/2026", u"3/3/2026", u"", u"");
+  platform::printing::ClearRecordedOps();  // the margin's own steps: the pick list's cells have upright lines
   ExpectAll(PrintedText(margin), {"Profit Margin", "Total Sales", "150.00", "Total Purchase Price", "70.50",
                                   "Total Profit", "PROFIT MARGIN", "53.00%"});
   for (const PrintOp& op : RecordedOps()) {
