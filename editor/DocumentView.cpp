@@ -410,7 +410,7 @@ void CDocumentView::OnActivate(bool active) {
 // ---- Leaving, new documents, saving under names ---------------------------------------
 
 bool CDocumentView::AskToSaveChanges() {
-  if (!m_document->IsModified()) return true;
+  if (!m_document->IsModified() || m_document->IsAsBegun()) return true;
   CSaveChangesDlg question(GetResourceInstance(), GetHwnd());
   switch (question.DoModal()) {
     case CSaveChangesDlg::kSave:
@@ -431,10 +431,24 @@ bool CDocumentView::Close() {
     MessageBeep(MB_OK);
     return false;
   }
-  if (m_document->IsModified() && !m_document->Save()) return false;
+  if (m_document->IsModified() && !LetGoEmptyDocument() && !m_document->Save()) return false;
   HWND window = GetHwnd();
   SHFullScreen(window, SHFS_HIDESIPBUTTON);
   ShowWindow(window, SW_HIDE);
+  return true;
+}
+
+bool CDocumentView::LetGoEmptyDocument() {
+  CSalesDocument& doc = *m_document;
+  if (!doc.IsNewDocument() || !doc.HasNoCustomerNorLine()) return false;
+  if (!doc.IsAsBegun()) {
+    CBstr kind;
+    GetCustomDocumentTypeName(doc.GetDocType(), kind);
+    if (AskYesNoFmtText(GetHwnd(), u"This %s has no customer and no items. Save it anyway?", kind.c_str()))
+      return false;
+  }
+  // Its number stays free for the next document.
+  doc.SetModified(false);
   return true;
 }
 
