@@ -128,11 +128,10 @@ TEST_F(OptionsSheet, AnEmptiedStartNumberKeepsTheSheetOpenOnTheNumbersPage) {
 // The Docs Folder list offers no folder of the program's own nor one inside them, and a
 // stored one (an older device's) shows as the root, where the documents are kept then.
 TEST_F(OptionsSheet, TheDocsFolderOffersOnlyFoldersDocumentsCanBeKeptIn) {
-  for (const char16_t* folder : {u"Deleted", u"Memorized\\Old", u"Sales\\2026"})
-    std::filesystem::create_directories(Linux(u"\\My Documents\\" + std::u16string(folder)));
   ASSERT_TRUE(platform::InsertStorageCard(u"Storage Card"));
-  for (const char16_t* folder : {u"Deleted", u"Docs"})
-    std::filesystem::create_directories(Linux(u"\\Storage Card\\" + std::u16string(folder)));
+  for (const char16_t* folder : {u"\\My Documents\\Deleted", u"\\My Documents\\Memorized\\Old",
+                                 u"\\My Documents\\Sales\\2026", u"\\Storage Card\\Deleted", u"\\Storage Card\\Docs"})
+    std::filesystem::create_directories(Linux(folder));
   CPreferences().SetString(u"InvoicePath", u"Memorized");  // the value under test
   const auto sheet = Collect([](DialogDriver& d) {
     CFieldFormModel& storage = CFieldForm::FromHandle(Page(d, COptionsSheet::kStorage))->Model();

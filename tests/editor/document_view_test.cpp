@@ -369,32 +369,6 @@ TEST_F(DocumentView, SaveAsRefusesANameTooLongAndLongNamedFilesSave) {
   EXPECT_NE(FileText().find("changed"), std::string::npos);
 }
 
-// Save As keeps a document where the register lists it: only the documents folder's files
-// are offered, a name in any other folder (the program's own among them) is refused, and a
-// program folder's name typed alone names a file beside the documents.
-TEST_F(DocumentView, SaveAsOffersOnlyTheDocumentsFolder) {
-  for (const char16_t* folder : {u"Memorized", u"Deleted"})
-    std::filesystem::create_directories(Linux(m_folder.str() + folder));
-  CSalesDocument& doc = OpenInvoice();
-  ChangeNotes();
-  UiScript ui;
-  ui.ExpectDialog(0, [](DialogDriver& d) {
-    EXPECT_EQ(d.Rows(kFileDialogList), std::vector<std::u16string>{u"invoice.QVN"});
-    d.TypeInto(kFileDialogName, u"Memorized\\Copy").Ok();
-  });
-  for (const char16_t* next : {u"\\My Documents\\Deleted\\Copy.QVN", u"..\\Copy", u"Memorized"}) {
-    ui.ExpectMessageBox(u"Documents are saved in the documents folder: enter a name without a folder. To keep this "
-                        u"document as a template, use Memorize.",
-                        IDOK);
-    ui.ExpectDialog(0, [next](DialogDriver& d) { d.TypeInto(kFileDialogName, next).Ok(); });
-  }
-  Command(IDM_EDITOR_SAVE_AS);
-  EXPECT_EQ(ui.Pending(), 0u);
-  EXPECT_EQ(doc.GetFilePath().str(), m_folder.str() + u"Memorized.QVN");
-  for (const char16_t* folder : {u"Memorized", u"Deleted"})
-    EXPECT_TRUE(std::filesystem::is_empty(Linux(m_folder.str() + folder))) << platform::ToUtf8(folder);
-}
-
 TEST_F(DocumentView, NewDocumentStopsWhenSaveAsIsCancelledAndZoomWraps) {
   CSalesDocument& doc = OpenInvoice();
   ChangeNotes();

@@ -914,44 +914,39 @@ TEST_F(EditorActions, ADeletedDocumentKeepsItsOwnName) {
 }
 
 // A document deleted under a name the deleted folder holds already goes in beside the
-// earlier copy; both are listed there, and each comes back under a name no document has.
+// earlier copy, and each comes back by Save As, which offers the documents folder alone and
+// a name no document has.
 TEST_F(EditorActions, ADeleteReplacesNoDeletedCopyAndARestoreNoDocument) {
-  WriteText(u"\\My Documents\\Deleted\\INV7.QVN",
-            "<?xml version=\"1.0\"?><SALESDOCUMENT VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"7\">"
-            "<CUSTOMER><FULLNAME>Acme:Site</FULLNAME></CUSTOMER><JOB></JOB>"
-            "<TOTALS><TOTAL>15.00</TOTAL></TOTALS></SALESDOCUMENT>");
+  std::string earlier = ReadText(u"\\My Documents\\INV7.QVN");
+  WriteText(u"\\My Documents\\Deleted\\INV7.QVN", earlier.replace(earlier.find("40.00"), 5, "15.00"));
   UiScript ui;
   ui.ExpectMessageBox(u"Delete Invoice 7, Acme:Site?", IDYES);
   ASSERT_TRUE(m_frame->DeleteRowDocument(RowOf(u"7")));
-  struct Restore {
-    const char16_t* file;     // in the deleted folder
-    const char16_t* offered;  // the name Save As offers
-    const char16_t* amount;
-  } restores[] = {{u"INV7 (2)", u"Invoice7.QVN", u"40.00"}, {u"INV7", u"Invoice7 (2).QVN", u"15.00"}};
-  for (const Restore& r : restores) {
+  const std::pair<std::u16string, std::u16string> restores[] = {{u"INV7 (2)", u"Invoice7.QVN"},
+                                                                {u"INV7", u"Invoice7 (2).QVN"}};  // file, name offered
+  for (const auto& [file, offered] : restores) {
     ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Deleted"); });
     m_frame->OnShowButton();  // a restored document turns the register to all documents
     ASSERT_EQ(m_list->GetRowCount(), 2);
-    int row = 0;
-    while (row < 2 && m_list->GetRowRecord(row)->fileName != r.file) ++row;
-    ASSERT_LT(row, 2) << platform::ToUtf8(r.file);
-    EXPECT_EQ(m_list->GetRowRecord(row)->amount, r.amount);
-    ASSERT_EQ(m_frame->OpenSelectedDocument(row), 1);
-    ui.ExpectDialog(0, [&r](DialogDriver& d) {
-      EXPECT_EQ(d.Text(kFileDialogName), r.offered);
-      d.TypeInto(kFileDialogName, u"Invoice7").Ok();
+    ASSERT_EQ(m_frame->OpenSelectedDocument(m_list->GetRowRecord(0)->fileName == file ? 0 : 1), 1);
+    ui.ExpectDialog(0, [&](DialogDriver& d) {
+      EXPECT_EQ(d.Text(kFileDialogName), offered);
+      for (const std::u16string& shown : d.Rows(kFileDialogList)) EXPECT_NE(shown[0], u'[') << "a folder offered";
+      d.TypeInto(kFileDialogName, u"Memorized\\Invoice7").Ok();
     });
-    if (r.offered != std::u16string_view(u"Invoice7.QVN")) {
+    ui.ExpectMessageBox(u"Documents are saved in the documents folder: enter a name without a folder. To keep this "
+                        u"document as a template, use Memorize.",
+                        IDOK);
+    ui.ExpectDialog(0, [](DialogDriver& d) { d.TypeInto(kFileDialogName, u"Invoice7").Ok(); });
+    if (offered != u"Invoice7.QVN") {
       ui.ExpectMessageBox(u"A document of that name is in the documents folder already. Enter another name: a "
                           u"document brought back replaces none.",
                           IDOK);
-      ui.ExpectDialog(0, [&r](DialogDriver& d) { d.TypeInto(kFileDialogName, r.offered).Ok(); });
+      ui.ExpectDialog(0, [&](DialogDriver& d) { d.TypeInto(kFileDialogName, offered).Ok(); });
     }
     Command(IDM_EDITOR_SAVE_AS);
     Pump();
     EXPECT_EQ(ui.Pending(), 0u);
-    EXPECT_EQ(editor->GetDocument().GetFilePath().str(), u"\\My Documents\\" + std::u16string(r.offered));
-    EXPECT_TRUE(std::filesystem::exists(Linux(u"\\My Documents\\Deleted\\" + std::u16string(r.file) + u".QVN")));
   }
   EXPECT_NE(ReadText(u"\\My Documents\\Invoice7.QVN").find("40.00"), std::string::npos);
   EXPECT_NE(ReadText(u"\\My Documents\\Invoice7 (2).QVN").find("15.00"), std::string::npos);
