@@ -327,7 +327,9 @@ bool CFieldFormModel::ApplyChoice(int index, int entry) {
   if ((field->flags & kFlagStorageLocation) && next && next->choices) {
     // The next field offers the folders of the chosen location, starting on its first.
     CFolderList folders;
-    FillFolderList(folders, CBstr(entries[static_cast<size_t>(entry)]));
+    const CBstr location(entries[static_cast<size_t>(entry)]);
+    if (field->flags & kFlagDocumentsLocation) FillDocumentsFolderList(folders, location);
+    else FillFolderList(folders, location);
     FieldChoiceList& into = *next->choices;
     into = FieldChoiceList();
     for (const std::u16string& folder : folders) {

@@ -72,8 +72,10 @@ enum FieldFlag : DWORD {
   // no surrounding blanks, as with the number fields (0x1, 0x8).
   kFlagNumberText = 0x100,
   kFlagMultiLineChoice = 0x200,
-  // A storage location: choosing one fills the next field with its folders (either bit).
-  kFlagStorageLocation = 0x400 | 0x20000,
+  // A storage location: choosing one fills the next field with its folders (either bit);
+  // the documents' location offers only the folders documents can be kept in.
+  kFlagDocumentsLocation = 0x400,
+  kFlagStorageLocation = kFlagDocumentsLocation | 0x20000,
   kFlagWide = 0x800,
   kFlagNoEnter = 0x1000,
   kFlagColonAllowed = 0x4000,

@@ -1,8 +1,11 @@
 // Folders, files and storage locations.
 #include "core/Folders.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/Preferences.h"
 #include "core/RegistryKey.h"
@@ -76,11 +79,39 @@ bool NamesRoot(std::u16string_view folder, bool mainMemory) {
   return folder.empty() || folder == kNone || (mainMemory && folder == BareMyDocuments());
 }
 
-std::u16string SubFolder(const TextPreference& preference) {
-  std::u16string root = DocumentsRoot();
+// A folder of the documents root named by a preference: a full path as it is, else below
+// the root.
+std::u16string FolderBelow(const std::u16string& root, const TextPreference& preference) {
   std::u16string p = Pref(preference) + u"\\";
   if (Contains(p, MyDocuments(true)) || Contains(p, u"\\Program Files")) return p;
   return root + p;
+}
+
+std::u16string SubFolder(const TextPreference& preference) { return FolderBelow(DocumentsRoot(), preference); }
+
+// A folder path as the device compares it: one case, single separators, one at the end.
+std::u16string ComparablePath(std::u16string_view path) {
+  std::u16string out;
+  for (char16_t c : path) {
+    if (c == u'\\' && !out.empty() && out.back() == u'\\') continue;
+    out += platform::UpperCase(c);
+  }
+  if (out.empty() || out.back() != u'\\') out += u'\\';
+  return out;
+}
+
+// The program's own folders, each holding its own kind of file: documents put there would
+// be taken for templates or deleted documents, or lie among the program's files.
+std::vector<std::u16string> OwnFolders(const std::u16string& root) {
+  std::vector<std::u16string> folders = {FolderBelow(root, pref::kMemorizedPath),
+                                         FolderBelow(root, pref::kDeletedPath)};
+  for (const std::u16string& folder : {Pref(pref::kImagePath), Pref(pref::kLogoPath), RootValue(u"ProgramPath")})
+    if (!folder.empty()) folders.push_back(folder);
+  CBstr data, database;
+  if (GetAppDataFolder(data, true)) folders.push_back(data.str());
+  GetDatabaseFilePath(database, false);
+  if (!database.IsEmpty()) folders.push_back(database.str());
+  return folders;
 }
 
 void AppendFileName(CBstr& fileName, const std::u16string& folder) {
@@ -127,7 +158,11 @@ void GetDocumentsStorageRoot(CBstr& out) { out = CBstr(StorageRoot(Pref(pref::kI
 void GetDocumentsFolder(CBstr& out) {
   std::u16string root = DocumentsRoot();
   std::u16string path = Pref(pref::kInvoicePath);
-  if (!NamesRoot(path, StorageRoot(Pref(pref::kInvoiceLocation)).empty()) && !Contains(path, MyDocuments(true))) {
+  const std::u16string location = Pref(pref::kInvoiceLocation);
+  // A stored folder no document belongs in (a settings file's, an older device's) leaves
+  // the documents in the location's root, where a new device keeps them.
+  if (!NamesRoot(path, StorageRoot(location).empty()) && !Contains(path, MyDocuments(true)) &&
+      CanHoldDocuments(location, path)) {
     out = CBstr(root + path + u"\\");
   } else {
     out = CBstr(root);
@@ -190,6 +225,16 @@ bool FindFirstFileInFolder(std::u16string_view folder, std::u16string_view suffi
   return search != INVALID_HANDLE_VALUE;
 }
 
+std::u16string FreeFileName(std::u16string_view folder, std::u16string_view name) {
+  const size_t dot = name.rfind(u'.');
+  const std::u16string_view base = dot == std::u16string_view::npos ? name : name.substr(0, dot);
+  const std::u16string_view extension = dot == std::u16string_view::npos ? u"" : name.substr(dot);
+  std::u16string free(name);
+  for (int n = 2; NameInUse(std::u16string(folder) + free); ++n)
+    free = std::u16string(base) + u" (" + platform::ToUtf16(std::to_string(n)) + u")" + std::u16string(extension);
+  return free;
+}
+
 bool MoveDocumentToDeleted(CBstr path) {
   CBstr folder;
   GetDeletedFolder(folder);
@@ -208,19 +253,16 @@ bool MoveDocumentToDeleted(CBstr path) {
     return false;
   }
   MakeFolderPath(folder.view());
-  if (!FileExists(target)) return MoveFileW(path.c_str(), target.c_str()) != FALSE;
-  // An older copy is replaced by a rename over it, so it is gone only once the new one
-  // is in its place; one spelled in another case goes after it.
-  const std::filesystem::path older = platform::MapDevicePath(target);
-  const std::filesystem::path moved = older.parent_path() / platform::ToUtf8(name);
-  std::error_code ec;
-  std::filesystem::rename(platform::MapDevicePath(path.view()), moved, ec);
-  if (ec) {
-    SetLastError(platform::ErrorFromErrno(ec.value()));
-    return false;
+  // A copy deleted earlier under the same name stays: the document goes in beside it
+  // under a name of its own. A move never replaces a file, so one that appears meanwhile
+  // makes it look again.
+  const std::u16string deleted = target.substr(0, target.size() - name.size());
+  for (int tries = 0; tries < 100; ++tries) {
+    target = deleted + FreeFileName(deleted, name);
+    if (MoveFileW(path.c_str(), target.c_str())) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
-  if (older != moved) std::filesystem::remove(older, ec);
-  return true;
+  return false;
 }
 
 bool HasOwnDeletedFolder() {
@@ -276,12 +318,39 @@ void FillFolderList(CFolderList& list, CBstr location) {
   if (!where.empty()) CollectSubfolders(list, CBstr(u"\\" + location.str()), CBstr(u""));
 }
 
+bool CanHoldDocuments(std::u16string_view location, std::u16string_view folder) {
+  const bool mainMemory = IsMainMemory(location);
+  if (NamesRoot(folder, mainMemory) || Contains(folder, MyDocuments(true))) return true;
+  // A folder of the location, never one reached by climbing out of it.
+  for (size_t start = 0; start <= folder.size();) {
+    const size_t end = std::min(folder.find(u'\\', start), folder.size());
+    if (folder.substr(start, end - start) == u"..") return false;
+    start = end + 1;
+  }
+  const std::u16string root = mainMemory ? MyDocuments(true) : StorageRoot(location);
+  const std::u16string path = ComparablePath(root + std::u16string(folder));
+  const std::u16string top = ComparablePath(root);
+  for (const std::u16string& own : OwnFolders(root)) {
+    const std::u16string ownPath = ComparablePath(own);
+    // An own folder that is the root or holds it leaves the root's folders to the documents.
+    const bool holdsRoot = top.compare(0, ownPath.size(), ownPath) == 0;
+    if (!holdsRoot && path.compare(0, ownPath.size(), ownPath) == 0) return false;
+  }
+  return true;
+}
+
+void FillDocumentsFolderList(CFolderList& list, CBstr location) {
+  const std::u16string where = location.str();
+  FillFolderList(list, location);
+  std::erase_if(list, [&](const std::u16string& folder) { return !CanHoldDocuments(where, folder); });
+}
+
 std::u16string RootFolderEntry(std::u16string_view location) {
   return IsMainMemory(location) ? BareMyDocuments() : std::u16string(kNone);
 }
 
 std::u16string ShownFolderValue(std::u16string_view location, std::u16string_view stored) {
-  return stored.empty() ? RootFolderEntry(location) : std::u16string(stored);
+  return stored.empty() || !CanHoldDocuments(location, stored) ? RootFolderEntry(location) : std::u16string(stored);
 }
 
 void CollectSubfolders(CFolderList& list, CBstr root, CBstr relative) {

@@ -43,11 +43,15 @@ int CountFilesInFolder(std::u16string_view folder, std::u16string_view suffix);
 // folder + "*" + suffix; true when a file was found.
 bool FindFirstFileInFolder(std::u16string_view folder, std::u16string_view suffix,
                            WIN32_FIND_DATAW& findData);
-// Moves the document into the deleted-documents folder (made when missing), replacing an
-// older copy there in one step (a failed move leaves both files as they were). Refused
-// (false, nothing changes) when the deleted folder is no folder of its own or the document
-// already is its own target: the document would stay where it is.
+// Moves the document into the deleted-documents folder (made when missing). A copy deleted
+// earlier under its name stays: the document then goes in as "name (2).QVN" (or the next
+// free number), which the deleted documents list as any other. Refused (false, nothing
+// changes) when the deleted folder is no folder of its own or the document already is its
+// own target: the document would stay where it is.
 bool MoveDocumentToDeleted(CBstr path);
+// `name` when no file or folder in `folder` (ending in "\") goes by it, else the first free
+// "base (n).ext" from n = 2 on.
+std::u16string FreeFileName(std::u16string_view folder, std::u16string_view name);
 // True when the deleted-documents folder is neither the documents folder nor the memorized
 // folder, so that a file in it is a deleted document and nothing else.
 bool HasOwnDeletedFolder();
@@ -62,12 +66,19 @@ bool MakeFolderPath(std::u16string_view folder);
 // application data folder.
 bool GetOwnerInfoFilePath(CBstr& out);
 void FillFolderList(CFolderList& list, CBstr location);
+// True when `folder`, a documents-folder value below `location` as the options pages keep
+// it, names a folder documents can be kept in: the location's root, or a folder below it
+// that is none of the program's own folders (the memorized and deleted documents, the
+// images, the logo, the program, its data and its database) nor inside one of them.
+bool CanHoldDocuments(std::u16string_view location, std::u16string_view folder);
+// The folder list of a location with only the folders documents can be kept in.
+void FillDocumentsFolderList(CFolderList& list, CBstr location);
 // The root entry of a location's folder list: in main memory (also a missing location) the
 // My Documents folder by its bare name, on a storage card "None". Either names the
 // location's root when stored as a folder value.
 std::u16string RootFolderEntry(std::u16string_view location);
-// The folder value the options pages show for a stored one: no value shows the root entry,
-// which is where such a folder lies.
+// The documents-folder value the options pages show for a stored one: no value, or one no
+// document can be kept in, shows the root entry, which is where the documents lie then.
 std::u16string ShownFolderValue(std::u16string_view location, std::u16string_view stored);
 // Adds every folder below root\relative, depth first.
 void CollectSubfolders(CFolderList& list, CBstr root, CBstr relative);

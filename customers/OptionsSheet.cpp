@@ -76,15 +76,15 @@ void COptionsSheet::FillPages() {
   std::u16string docsLocation = COptionsChoices::LocationShown(preferences.GetShown(pref::kInvoiceLocation));
   std::u16string itemsLocation = COptionsChoices::LocationShown(preferences.GetShown(pref::kDbLocation));
   CFolderList folders;
-  FillFolderList(folders, CBstr(docsLocation));
+  FillDocumentsFolderList(folders, CBstr(docsLocation));
   m_docsFolders = MakeChoices(folders);
   folders.clear();
   FillFolderList(folders, CBstr(itemsLocation));
   m_itemsFolders = MakeChoices(folders);
   DWORD style = preferences.Get(pref::kInvoiceStyle);
   const std::vector<std::u16string>& styles = COptionsChoices::StyleNames();
-  storage.AddField(0, kFieldChoiceToo, kField | 0x400, CBstr(u"Docs Location:"), CBstr(docsLocation), 1, 80,
-                   &m_docsLocations);
+  storage.AddField(0, kFieldChoiceToo, kField | kFlagDocumentsLocation, CBstr(u"Docs Location:"),
+                   CBstr(docsLocation), 1, 80, &m_docsLocations);
   storage.AddField(1, kFieldChoiceToo, kField | kFlagWide, CBstr(u"Docs Folder:"),
                    CBstr(ShownFolderValue(docsLocation, preferences.GetShown(pref::kInvoicePath))), 1, 80,
                    &m_docsFolders);

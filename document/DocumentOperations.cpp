@@ -270,6 +270,24 @@ void CSalesDocument::InitNew(int styleCode, int type) {
   SetPrintFlags();
   // A document nobody has touched yet is not modified, print flags included.
   SetModified(false);
+  m_begunContent = TakeContent();
+}
+
+bool CSalesDocument::IsAsBegun() const {
+  if (!m_newDocument || !m_begunContent) return false;
+  // The totals are worked out from the rest: those of no lines are the nothing it began with.
+  CDocumentContent now = TakeContent(), begun = *m_begunContent;
+  now.blocks.erase(u"TOTALS");
+  begun.blocks.erase(u"TOTALS");
+  return now == begun;
+}
+
+bool CSalesDocument::HasNoCustomerNorLine() {
+  CXmlDocument& xml = GetXmlDocument();
+  CBstr fullName, company;
+  xml.GetCustomerFullName(&fullName);
+  xml.GetCustomerCompanyName(&company);
+  return fullName.IsEmpty() && company.IsEmpty() && xml.CountElements(u"LINEITEM") == 0;
 }
 
 void CSalesDocument::ApplyViewChoices() {
@@ -291,6 +309,7 @@ bool CSalesDocument::Open(std::u16string_view path) {
   ApplyViewChoices();
   LoadViewPreferences();
   m_pendingRemoval.reset();
+  m_begunContent.reset();
   // A current line of the document shown before names no line of this one: a key that
   // happens to exist here too would put new lines in the middle. Line changes not yet
   // shown belong to that document too.
@@ -484,6 +503,7 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
   xml.GetRootAttribute(u"ID", &id);
   UpdateNumberCounterOnSave(GetDocType(), id.view(), IsNumberFromCounter());
   m_newDocument = 0;
+  m_begunContent.reset();
   SetModified(false);
   RemoveReplacedFile();
   // Saved into another file (the documents folder moved), the document took its part

@@ -223,6 +223,12 @@ class CSalesDocument {
   bool IsModified() const { return m_modified != 0; }
   void SetModified(bool modified) { m_modified = modified ? 1 : 0; }
   bool IsNewDocument() const { return m_newDocument != 0; }
+  // True for a new document never written that holds just what it was begun with: left
+  // untouched, or every change taken back (a customer chosen and undone, a line added and
+  // deleted).
+  bool IsAsBegun() const;
+  // True when the document names no customer and holds no line.
+  bool HasNoCustomerNorLine();
   bool IsNumberFromCounter() const { return m_numberFromCounter != 0; }
   BYTE GetSignatureFlag() const { return m_signed; }
   bool GetTakeCustomerTax() const { return m_takeCustomerTax != 0; }
@@ -485,6 +491,7 @@ class CSalesDocument {
   BYTE m_takeCustomerTax = 1;
   CBstr m_rateWhileTaxOn;  // the TAXRATE the document had when tax was turned off
   WORD m_newDocument = 0;
+  std::optional<CDocumentContent> m_begunContent;  // a new document's content as InitNew left it
   std::unique_ptr<CJobRecord> m_job;
   std::unique_ptr<CCustomerRecord> m_customer;
   std::unique_ptr<CCompanyInfo> m_company;

@@ -35,6 +35,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/shell/Shell.h"
+#include "platform/shell/SpecialFolders.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -54,6 +55,46 @@ std::u16string FileNameSafe(std::u16string name) {
     if (c < 32 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) c = u'_';
   while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.pop_back();
   return name;
+}
+
+// Where Save As puts a document: the documents folder, the one folder whose documents the
+// register lists and the balances count. A document brought back from elsewhere (the
+// deleted documents) replaces none there.
+struct SaveAsPlace {
+  std::u16string folder;  // ends in "\"
+  bool restoring = false;
+};
+
+std::u16string FolderOf(std::u16string_view path) {
+  const size_t cut = path.find_last_of(u'\\');
+  return std::u16string(path.substr(0, cut == std::u16string_view::npos ? 0 : cut + 1));
+}
+
+// The Save As dialog's hook: it lists only the documents folder's files and refuses a name
+// in another folder, or one in use when a document is brought back.
+UINT_PTR SaveAsHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg != WM_NOTIFY) return 0;
+  const auto* note = reinterpret_cast<const OFNOTIFYW*>(lParam);
+  const auto& place = *reinterpret_cast<const SaveAsPlace*>(note->lpOFN->lCustData);
+  if (note->hdr.code == CDN_INCLUDEITEM) {
+    WCHAR path[MAX_PATH] = {};
+    const auto* item = reinterpret_cast<const OFNOTIFYEXW*>(lParam);
+    if (!SHGetPathFromIDList(static_cast<LPCITEMIDLIST>(item->pidl), path)) return 0;
+    const DWORD attributes = GetFileAttributesW(path);
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && IsSameDevicePath(FolderOf(path), place.folder);
+  }
+  if (note->hdr.code != CDN_FILEOK) return 0;
+  const std::u16string path(note->pszFile);
+  const char16_t* refusal = nullptr;
+  if (!IsSameDevicePath(FolderOf(path), place.folder))
+    refusal = u"Documents are saved in the documents folder: enter a name without a folder. To keep this document "
+              u"as a template, use Memorize.";
+  else if (place.restoring && NameInUse(path))
+    refusal = u"A document of that name is in the documents folder already. Enter another name: a document "
+              u"brought back replaces none.";
+  if (!refusal) return 0;
+  MessageBoxW(dialog, refusal, u"Save As", kStyleWarning);
+  return 1;
 }
 
 }  // namespace
@@ -369,7 +410,7 @@ void CDocumentView::OnActivate(bool active) {
 // ---- Leaving, new documents, saving under names ---------------------------------------
 
 bool CDocumentView::AskToSaveChanges() {
-  if (!m_document->IsModified()) return true;
+  if (!m_document->IsModified() || m_document->IsAsBegun()) return true;
   CSaveChangesDlg question(GetResourceInstance(), GetHwnd());
   switch (question.DoModal()) {
     case CSaveChangesDlg::kSave:
@@ -390,10 +431,24 @@ bool CDocumentView::Close() {
     MessageBeep(MB_OK);
     return false;
   }
-  if (m_document->IsModified() && !m_document->Save()) return false;
+  if (m_document->IsModified() && !LetGoEmptyDocument() && !m_document->Save()) return false;
   HWND window = GetHwnd();
   SHFullScreen(window, SHFS_HIDESIPBUTTON);
   ShowWindow(window, SW_HIDE);
+  return true;
+}
+
+bool CDocumentView::LetGoEmptyDocument() {
+  CSalesDocument& doc = *m_document;
+  if (!doc.IsNewDocument() || !doc.HasNoCustomerNorLine()) return false;
+  if (!doc.IsAsBegun()) {
+    CBstr kind;
+    GetCustomDocumentTypeName(doc.GetDocType(), kind);
+    if (AskYesNoFmtText(GetHwnd(), u"This %s has no customer and no items. Save it anyway?", kind.c_str()))
+      return false;
+  }
+  // Its number stays free for the next document.
+  doc.SetModified(false);
   return true;
 }
 
@@ -411,12 +466,14 @@ bool CDocumentView::SaveAs() {
   CBstr proposed;
   MakeDocumentFileName(m_document->GetNumber().view(), proposed, m_document->GetDocType());
   std::u16string name = GetFileNameFromPath(proposed.view()).str();
-  WCHAR file[131] = {};
-  std::copy_n(name.c_str(), std::min<size_t>(name.size(), 130), file);
-  // The dialog starts where the documents are, so the copy lands in the register unless
-  // the user takes it elsewhere.
   CBstr folder;
   GetDocumentsFolder(folder);
+  SaveAsPlace place{folder.str(), false};
+  if (place.folder.empty() || place.folder.back() != u'\\') place.folder += u'\\';
+  place.restoring = !IsSameDevicePath(FolderOf(m_document->GetFilePath().view()), place.folder);
+  if (place.restoring) name = FreeFileName(place.folder, name);
+  WCHAR file[131] = {};
+  std::copy_n(name.c_str(), std::min<size_t>(name.size(), 130), file);
   OPENFILENAMEW ofn;
   ofn.hwndOwner = GetHwnd();
   ofn.lpstrInitialDir = folder.c_str();
@@ -424,7 +481,11 @@ bool CDocumentView::SaveAs() {
   ofn.lpstrFile = file;
   ofn.nMaxFile = 130;
   ofn.lpstrDefExt = u"QVN";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  // Replacing another document is asked about; bringing one back never replaces any.
+  ofn.Flags = OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_ENABLEINCLUDENOTIFY;
+  if (!place.restoring) ofn.Flags |= OFN_OVERWRITEPROMPT;
+  ofn.lpfnHook = SaveAsHook;
+  ofn.lCustData = reinterpret_cast<LPARAM>(&place);
   if (!GetSaveFileNameW(&ofn)) return false;
   if (!m_document->SaveAs(file, m_document->GetDocType())) return false;
   PostMessageW(m_mainWindow, kMsgReloadRegister, 1, 0);

@@ -176,6 +176,10 @@ class CDocumentView : public CDialogObject<CDocumentView> {
   void InsertLabel();
 
  private:
+  // A new document with no customer and no line is not saved at Done: one holding just
+  // what it was begun with goes as an untouched one does, one with something else in it
+  // (a note, a date) only after the user says No to keeping it. True when it was let go.
+  bool LetGoEmptyDocument();
   void OnInitDialog();
   void OnActivate(bool active);
   void CreateEditorMenuBar();

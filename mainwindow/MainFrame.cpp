@@ -649,8 +649,10 @@ bool CMainFrame::StoreLastView() {
   if (IsEditorInFront()) {
     m_editor->AcceptOpenSignature();  // the strokes on an open pad go with the document
     CSalesDocument& current = m_editor->GetDocument();
-    const bool changed = current.IsModified();
-    const bool saved = current.Save();
+    // A new document with nothing in it the user made is not kept, nor its number taken.
+    const bool asBegun = current.IsAsBegun();
+    const bool changed = current.IsModified() && !asBegun;
+    const bool saved = !asBegun && current.Save();
     if (changed && !saved && !m_ending) return false;
     if (saved && !current.GetFilePath().IsEmpty()) {
       view = m_editor->IsItemListVisible() ? 2 : 1;

@@ -94,12 +94,33 @@ std::vector<std::u16string> List(const std::u16string& folder, const std::u16str
   return names;
 }
 
+bool Hooked(const Session& s, DWORD flag) {
+  return s.ofn->lpfnHook && (s.ofn->Flags & OFN_ENABLEHOOK) && (s.ofn->Flags & flag) == flag;
+}
+
+// Whether the caller's hook lets the list show `path` (every row without one).
+bool Included(HWND dialog, const Session& s, const std::u16string& path) {
+  if (!Hooked(s, OFN_ENABLEINCLUDENOTIFY)) return true;
+  // The item list the shell gives: one item holding the path and its null, then an empty one.
+  const size_t pathBytes = (path.size() + 1) * sizeof(WCHAR);
+  std::vector<BYTE> idList(sizeof(USHORT) + pathBytes + sizeof(USHORT), 0);
+  const auto cb = static_cast<USHORT>(sizeof(USHORT) + pathBytes);
+  std::memcpy(idList.data(), &cb, sizeof cb);
+  std::memcpy(idList.data() + sizeof(USHORT), path.c_str(), pathBytes);
+  OFNOTIFYEXW note{{dialog, 0, CDN_INCLUDEITEM}, s.ofn, nullptr, idList.data()};
+  return s.ofn->lpfnHook(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note)) != 0;
+}
+
 void Fill(HWND dialog, Session& s) {
   int type = static_cast<int>(SendDlgItemMessageW(dialog, kFileDialogType, CB_GETCURSEL, 0, 0));
   const Filter& filter = s.filters[static_cast<size_t>(std::max(0, type))];
   s.folders = List(s.folder, u"*.*", true);
   if (s.folder != u"\\") s.folders.insert(s.folders.begin(), u"..");
   s.files = List(s.folder, filter.pattern, false);
+  std::erase_if(s.folders, [&](const std::u16string& f) {
+    return !Included(dialog, s, f == u".." ? Parent(s.folder) : Join(s.folder, f));
+  });
+  std::erase_if(s.files, [&](const std::u16string& f) { return !Included(dialog, s, Join(s.folder, f)); });
   std::vector<std::u16string> rows;
   for (const auto& f : s.folders) rows.push_back(u"[" + f + u"]");
   rows.insert(rows.end(), s.files.begin(), s.files.end());
@@ -143,7 +164,7 @@ bool Accept(HWND dialog, Session& s) {
   std::u16string name = text;
   if (name.empty()) return false;
   std::u16string path = name[0] == u'\\' ? name : Join(s.folder, name);
-  if (IsFolder(path)) {
+  if (IsFolder(path) && Included(dialog, s, path)) {
     s.folder = path;
     SetDlgItemTextW(dialog, kFileDialogName, u"");
     Fill(dialog, s);
@@ -165,6 +186,10 @@ bool Accept(HWND dialog, Session& s) {
       MessageBoxW(dialog, (path + u" already exists.\nDo you want to replace it?").c_str(), u"Save As",
                   MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
     return false;
+  if (Hooked(s, 0)) {
+    OFNOTIFYW note{{dialog, 0, CDN_FILEOK}, s.ofn, path.data()};
+    if (s.ofn->lpfnHook(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note)) != 0) return false;
+  }
   s.chosen = path;
   return true;
 }

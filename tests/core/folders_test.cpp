@@ -4,6 +4,7 @@
 // memorized, deleted, uploaded, database and file paths on main memory and on a card);
 // Folders.Count* and Find* (counting and walking files); Folders.Move* (the deleted
 // folder); Folders.List* (folder choice lists).
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,12 @@ TEST_F(Folders, PathsOfTheDocumentsFolder) {
       {u"MAIN MEMORY", u"My Documents", u"\\My Documents\\"},
       {u"Storage Card", u"My Documents", u"\\Storage Card\\My Documents\\"},
       {nullptr, nullptr, u"\\My Documents\\"},
+      // A stored folder no document belongs in (a settings file's, an older device's)
+      // leaves the documents in the root.
+      {u"MAIN MEMORY", u"Deleted", u"\\My Documents\\"},
+      {u"MAIN MEMORY", u"memorized\\Old", u"\\My Documents\\"},
+      {u"MAIN MEMORY", u"..\\Windows", u"\\My Documents\\"},
+      {u"Storage Card", u"Deleted\\", u"\\Storage Card\\"},
   };
   for (const auto& r : rows) {
     Restart();
@@ -106,8 +113,10 @@ TEST_F(Folders, PathsOfTheMemorizedAndDeletedFolders) {
     EXPECT_EQ(Path([](CBstr& o) { GetDeletedFolder(o); }), u"\\My Documents\\Deleted\\");
   }
   // A documents or memorized folder chosen to be the deleted folder leaves it none of its own.
-  Pref(u"InvoicePath", u"deleted");
+  Pref(u"InvoicePath", u"None");
+  Pref(u"DeletedPath", u"\\My Documents");
   EXPECT_FALSE(HasOwnDeletedFolder());
+  Pref(u"DeletedPath", u"Deleted");
   Pref(u"InvoicePath", u"Sales");
   Pref(u"MemorizedPath", u"\\My Documents\\Deleted\\");
   EXPECT_FALSE(HasOwnDeletedFolder());
@@ -205,30 +214,31 @@ TEST_F(Folders, MoveDocumentToTheDeletedFolder) {
     EXPECT_FALSE(MoveDocumentToDeleted(CBstr(same)));
   EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
 
-  // A newer document of the same name replaces the older deleted copy.
+  // A newer document of the same name goes in beside the older deleted copy.
   WriteText(u"\\My Documents\\Inv 1.QVN", "second");
   EXPECT_TRUE(MoveDocumentToDeleted(CBstr(u"\\My Documents\\Inv 1.QVN")));
-  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "second");
+  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
+  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1 (2).QVN"), "second");
 
-  // A move that cannot happen keeps the older copy.
+  // A move that cannot happen changes nothing.
   EXPECT_FALSE(MoveDocumentToDeleted(CBstr(u"\\My Documents\\Inv 1.QVN")));
-  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "second");
+  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
 
   // Documents kept in the deleted folder itself are never "moved" onto themselves.
   Pref(u"InvoicePath", u"Deleted");
   EXPECT_FALSE(MoveDocumentToDeleted(CBstr(u"\\My Documents\\Deleted\\Inv 1.QVN")));
-  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "second");
+  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
 }
 
 TEST_F(Folders, AMovedDocumentKeepsItsOwnName) {
   WriteText(u"\\My Documents\\Deleted\\INVOICE106.QVN", "older");  // an older copy, spelled otherwise
   WriteText(u"\\My Documents\\Invoice106.QVN", "newer");
   EXPECT_TRUE(MoveDocumentToDeleted(CBstr(u"\\My Documents\\INVOICE106.QVN")));
-  std::vector<std::string> names;
+  std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Linux(u"\\My Documents\\Deleted")))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"Invoice106.QVN"});
-  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Invoice106.QVN"), "newer");
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"INVOICE106.QVN", "Invoice106 (2).QVN"}));
+  EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Invoice106 (2).QVN"), "newer");
 }
 
 TEST_F(Folders, MoveDocumentOnACard) {

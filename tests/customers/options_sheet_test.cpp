@@ -4,6 +4,7 @@
 // scanner replaced without a restart.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "devices/InputDevice.h"
 #include "platform/commctrl/CommCtrl.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/FlashCards.h"
 #include "platform/testing/UiScript.h"
 #include "platform/user/Controls.h"
 #include "resources/resource_ids.h"
@@ -121,6 +123,25 @@ TEST_F(OptionsSheet, AnEmptiedStartNumberKeepsTheSheetOpenOnTheNumbersPage) {
   });
   COptionsSheet sheet(GetResourceInstance(), nullptr, nullptr);
   EXPECT_EQ(sheet.DoModal(), 0);
+}
+
+// The Docs Folder list offers no folder of the program's own nor one inside them, and a
+// stored one (an older device's) shows as the root, where the documents are kept then.
+TEST_F(OptionsSheet, TheDocsFolderOffersOnlyFoldersDocumentsCanBeKeptIn) {
+  ASSERT_TRUE(platform::InsertStorageCard(u"Storage Card"));
+  for (const char16_t* folder : {u"\\My Documents\\Deleted", u"\\My Documents\\Memorized\\Old",
+                                 u"\\My Documents\\Sales\\2026", u"\\Storage Card\\Deleted", u"\\Storage Card\\Docs"})
+    std::filesystem::create_directories(Linux(folder));
+  CPreferences().SetString(u"InvoicePath", u"Memorized");  // the value under test
+  const auto sheet = Collect([](DialogDriver& d) {
+    CFieldFormModel& storage = CFieldForm::FromHandle(Page(d, COptionsSheet::kStorage))->Model();
+    EXPECT_EQ(storage.Field(1)->value.str(), u"My Documents");
+    EXPECT_EQ(storage.EntriesOf(1), (std::vector<std::u16string>{u"My Documents", u"Sales", u"Sales\\2026"}));
+    Choose(d, COptionsSheet::kStorage, 0, 1);  // the card
+    EXPECT_EQ(storage.EntriesOf(1), (std::vector<std::u16string>{u"None", u"Docs"}));
+    Choose(d, COptionsSheet::kStorage, 1, 1);
+  });
+  EXPECT_EQ(sheet->Values().docsFolder, u"Docs");
 }
 
 TEST_F(OptionsSheet, ChoiceListsFromTheDevice) {

@@ -816,18 +816,15 @@ TEST_F(EditorActions, OnANewDeviceDeletedAndMemorizedDocumentsKeepFoldersOfTheir
   EXPECT_EQ(files(u"\\My Documents"), live - 2);
   EXPECT_EQ(Balance(u"Acme:Site"), u"45.00");
 
-  // Docs Folder set to the deleted folder on the Options screen: nothing there is deleted.
+  // A Docs Folder stored as the deleted folder (an older device's) is not used: the deleted
+  // payment stays among the deleted documents, and no live one goes there.
   CPreferences().SetString(u"InvoicePath", u"Deleted");
   m_frame->ReloadRegister(false);
-  EXPECT_EQ(m_list->GetRowCount(), 0);
+  EXPECT_EQ(m_list->GetRowCount(), 1);
   ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"All Documents"); });
   m_frame->OnShowButton();
-  ui.ExpectMessageBox(u"Delete Customer Payment 3, Acme:Site?", IDYES);
-  ui.ExpectMessageBox(
-      u"Could not delete file \\My Documents\\Deleted\\PAY3.QVN.  Tap View > Refresh List to reload documents.", IDOK);
-  EXPECT_FALSE(m_frame->DeleteRowDocument(RowOf(u"3")));
-  EXPECT_EQ(files(u"\\My Documents\\Deleted"), 1);
-  EXPECT_EQ(Balance(u"Acme:Site"), u"45.00");
+  EXPECT_EQ(RowOf(u"3"), -1);
+  EXPECT_EQ(m_list->GetRowCount(), live - 2);
   CPreferences().SetString(u"InvoicePath", u"");  // and back to the documents root
 
   m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
@@ -914,6 +911,45 @@ TEST_F(EditorActions, ADeletedDocumentKeepsItsOwnName) {
   for (const auto& entry : std::filesystem::directory_iterator(Linux(u"\\My Documents\\Deleted")))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"Invoice100.QVN"});
+}
+
+// A document deleted under a name the deleted folder holds already goes in beside the
+// earlier copy, and each comes back by Save As, which offers the documents folder alone and
+// a name no document has.
+TEST_F(EditorActions, ADeleteReplacesNoDeletedCopyAndARestoreNoDocument) {
+  std::string earlier = ReadText(u"\\My Documents\\INV7.QVN");
+  WriteText(u"\\My Documents\\Deleted\\INV7.QVN", earlier.replace(earlier.find("40.00"), 5, "15.00"));
+  UiScript ui;
+  ui.ExpectMessageBox(u"Delete Invoice 7, Acme:Site?", IDYES);
+  ASSERT_TRUE(m_frame->DeleteRowDocument(RowOf(u"7")));
+  const std::pair<std::u16string, std::u16string> restores[] = {{u"INV7 (2)", u"Invoice7.QVN"},
+                                                                {u"INV7", u"Invoice7 (2).QVN"}};  // file, name offered
+  for (const auto& [file, offered] : restores) {
+    ui.ExpectPopupMenu([](MenuDriver& m) { m.Choose(u"Deleted"); });
+    m_frame->OnShowButton();  // a restored document turns the register to all documents
+    ASSERT_EQ(m_list->GetRowCount(), 2);
+    ASSERT_EQ(m_frame->OpenSelectedDocument(m_list->GetRowRecord(0)->fileName == file ? 0 : 1), 1);
+    ui.ExpectDialog(0, [&](DialogDriver& d) {
+      EXPECT_EQ(d.Text(kFileDialogName), offered);
+      for (const std::u16string& shown : d.Rows(kFileDialogList)) EXPECT_NE(shown[0], u'[') << "a folder offered";
+      d.TypeInto(kFileDialogName, u"Memorized\\Invoice7").Ok();
+    });
+    ui.ExpectMessageBox(u"Documents are saved in the documents folder: enter a name without a folder. To keep this "
+                        u"document as a template, use Memorize.",
+                        IDOK);
+    ui.ExpectDialog(0, [](DialogDriver& d) { d.TypeInto(kFileDialogName, u"Invoice7").Ok(); });
+    if (offered != u"Invoice7.QVN") {
+      ui.ExpectMessageBox(u"A document of that name is in the documents folder already. Enter another name: a "
+                          u"document brought back replaces none.",
+                          IDOK);
+      ui.ExpectDialog(0, [&](DialogDriver& d) { d.TypeInto(kFileDialogName, offered).Ok(); });
+    }
+    Command(IDM_EDITOR_SAVE_AS);
+    Pump();
+    EXPECT_EQ(ui.Pending(), 0u);
+  }
+  EXPECT_NE(ReadText(u"\\My Documents\\Invoice7.QVN").find("40.00"), std::string::npos);
+  EXPECT_NE(ReadText(u"\\My Documents\\Invoice7 (2).QVN").find("15.00"), std::string::npos);
 }
 
 TEST_F(EditorActions, OptionsChangeTheDocumentsTaxOnlyWhenUseSalesTaxChanges) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "core/Preferences.h"
@@ -294,6 +296,37 @@ TEST_F(DocumentHistory, ASaveRemovesZeroQuantityLinesAsAStepThatKeepsTheFigures)
 
 // With sales tax off no line keeps a tax; a file saved with tax opens with the figures every
 // later change gives it, and tax turned on again brings its own rate back.
+// A new document holding nothing of the user's is neither saved nor numbered, whether Done
+// or the program's close leaves it; one with no customer and no line but something else
+// asks first.
+TEST_F(DocumentHistory, ANewDocumentWithNothingOfTheUsersIsNotSaved) {
+  m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
+  const std::u16string number = Doc().GetNumber().str();
+  const std::pair<const char*, std::function<void()>> routes[] = {
+      {"untouched", [] {}},
+      {"customer undone", [&] { SelectCustomer(u"Hallett, Owen"), History(kEditCommandUndo); }},
+      {"line deleted", [&] {
+         ASSERT_TRUE(m_editor->AddScannedItem(u"Rake"));
+         Send(std::make_unique<CDeleteLineItemCommand>(Doc(), Lines().at(0)));
+       }},
+      {"asked", [&] { Send(std::make_unique<CChangePONumberCommand>(Doc(), CBstr(u"PO 12"))); }}};
+  for (const auto& [route, act] : routes) {
+    SCOPED_TRACE(route);
+    m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
+    ASSERT_EQ(Doc().GetNumber().str(), number);
+    act();
+    MessageBoxScript boxes;
+    if (route == std::string("asked"))
+      boxes.Expect(u"This Invoice has no customer and no items. Save it anyway?").Answer(IDNO);
+    Done();
+    EXPECT_FALSE(std::filesystem::exists(Linux(Doc().GetFilePath().str())));
+  }
+  m_frame->NewDocument(m_frame->GetHwnd(), kDocInvoice);
+  const std::u16string path = Doc().GetFilePath().str();
+  SendMessageW(m_frame->GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(std::filesystem::exists(Linux(path))) << "closed with the program";
+}
+
 TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(Open(u"Invoice100"));
   ASSERT_TRUE(UseSalesTax(false));
