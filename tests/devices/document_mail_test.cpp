@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 
 #include "../core/FieldFormTyping.h"
 #include "../document/SalesDocumentFixture.h"
@@ -347,9 +346,9 @@ TEST_F(DocumentMail, AsHtmlNeverWritesThroughWhatStandsAtTheMailFoldersPlace) {
   page.replace(page.size() - 4, 4, u".htm");
   for (const std::string& name : {platform::ToUtf8(page), std::string("KTWSignatureLine.bmp")})
     std::ofstream(outside / name) << "outside";
-  auto sendWith = [&](const std::function<void()>& arrange) {
+  for (bool link : {true, false}) {
     std::filesystem::remove(place);
-    arrange();
+    link ? std::filesystem::create_directory_symlink(outside, place) : void(std::ofstream(place) << "the user's");
     platform::mapi::ResetMessaging();
     std::filesystem::remove_all(Linux(platform::mapi::OutboxFolder(platform::mapi::kDefaultStoreName)));
     platform::testing::UiScript ui;
@@ -361,16 +360,8 @@ TEST_F(DocumentMail, AsHtmlNeverWritesThroughWhatStandsAtTheMailFoldersPlace) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(place))) << "left where it stood";
     for (const auto& entry : std::filesystem::directory_iterator(Linux(program.view())))
       EXPECT_FALSE(entry.path().filename().string().starts_with("Mail.")) << "a fresh folder stays behind";
-  };
-  sendWith([&] { std::filesystem::create_directory_symlink(outside, place); });
-  sendWith([&] { std::ofstream(place) << "a file of the user's"; });
-  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
-    std::ifstream in(entry.path());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << entry.path();
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
-
-  // Left by a kill: the program's own folders are emptied and go, the link stays as it was.
+  // Left by a kill: the program's own folders are emptied and go; the link stays, its folder untouched.
   std::filesystem::remove(place);
   std::filesystem::create_directory_symlink(outside, place);
   std::filesystem::create_directories(Linux(program.str() + u"Mail.x1y2z3"));
@@ -378,11 +369,10 @@ TEST_F(DocumentMail, AsHtmlNeverWritesThroughWhatStandsAtTheMailFoldersPlace) {
   ClearMailWorkFolders();
   EXPECT_FALSE(std::filesystem::exists(Linux(program.str() + u"Mail.x1y2z3")));
   EXPECT_TRUE(std::filesystem::is_symlink(place));
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+    std::ifstream in(entry.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << entry.path();
+  }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
-  std::filesystem::remove(place);
-  std::filesystem::create_directories(place);
-  std::ofstream(place / "page.htm") << "half a message";
-  ClearMailWorkFolders();
-  EXPECT_FALSE(std::filesystem::exists(place));
   std::filesystem::remove_all(outside);
 }

@@ -23,6 +23,7 @@
 #include "mainwindow/SampleDevice.h"
 #include "platform/base/Format.h"
 #include "platform/htmlview/HtmlControl.h"
+#include "platform/ipc/Channel.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/UiScript.h"
@@ -138,6 +139,20 @@ TEST_F(ProgramStartup, ADeviceFolderThatCannotBeWrittenIsToldOnceAtStart) {
   ASSERT_EQ(program.Start(u""), ProgramStart::Started);
   EXPECT_EQ(boxes.Pending(), 0u);
   program.End();
+
+  // Its programs' meeting folder in the temporary folder taken as well: that is named too.
+  const std::filesystem::path system = Root() / "system";
+  const std::filesystem::path taken = system / "tmp" / ("slateway-" + std::to_string(::geteuid()));
+  std::filesystem::create_directories(system / "tmp");
+  std::ofstream(taken) << "not a folder";
+  platform::ipc::SetSystemFoldersForTests(system);
+  boxes.Expect(platform::FormatWide(kReadOnlyDeviceText, {Root().u16string()}));
+  boxes.Expect(platform::FormatWide(kMeetingFolderTakenText, {taken.u16string()})).Caption(u"Slateway");
+  CProgram again;
+  EXPECT_EQ(again.Start(u""), ProgramStart::Started);
+  platform::ipc::SetSystemFoldersForTests({});
+  EXPECT_EQ(boxes.Pending(), 0u);
+  again.End();
 }
 
 // A pipe, a link to an endless device and a folder with documents' names are passed over
