@@ -65,7 +65,7 @@ void ShowSettingsNotSaved(HWND owner, LONG result) {
 
 bool AskSettingsNotSavedRetry(HWND owner, LONG result) {
   const UINT id = result == ERROR_SHARING_VIOLATION ? IDS_SETTINGS_IN_USE : IDS_CUSTOMIZE_NOT_SAVED;
-  return ShowSuspended(FrontWindowFor(owner), LoadResText(id), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+  return ShowSuspended(owner, LoadResText(id), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
 void ShowMemoryErrorMessage(HWND owner) { Show(owner, LoadResText(IDS_OUT_OF_MEMORY), kStyleWarning); }
