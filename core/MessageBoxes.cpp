@@ -5,6 +5,7 @@
 #include "platform/base/Base.h"
 #include "platform/base/Format.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Window.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -46,12 +47,25 @@ std::u16string_view Text(LPCWSTR text) { return text ? std::u16string_view(text)
 
 }  // namespace
 
+HWND FrontWindowFor(HWND owner) {
+  if (!owner) return nullptr;
+  HWND active = GetActiveWindow();
+  if (!active || active == owner || !IsWindowVisible(active) || !IsWindowEnabled(active)) return owner;
+  if (GetWindowThreadProcessId(active, nullptr) != GetWindowThreadProcessId(owner, nullptr)) return owner;
+  return active;
+}
+
 int MessageBoxFromResource(HWND owner, UINT id, UINT style) { return Show(owner, LoadResText(id), style); }
 
 void ShowWarningMessage(HWND owner, UINT id) { ShowSuspended(owner, LoadResText(id), kStyleWarning); }
 
 void ShowSettingsNotSaved(HWND owner, LONG result) {
   ShowWarningMessage(owner, result == ERROR_SHARING_VIOLATION ? IDS_SETTINGS_IN_USE : IDS_CUSTOMIZE_NOT_SAVED);
+}
+
+bool AskSettingsNotSavedRetry(HWND owner, LONG result) {
+  const UINT id = result == ERROR_SHARING_VIOLATION ? IDS_SETTINGS_IN_USE : IDS_CUSTOMIZE_NOT_SAVED;
+  return ShowSuspended(owner, LoadResText(id), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
 }
 
 void ShowMemoryErrorMessage(HWND owner) { Show(owner, LoadResText(IDS_OUT_OF_MEMORY), kStyleWarning); }

@@ -24,6 +24,11 @@ constexpr UINT kStyleWarning = 48;       // exclamation icon, OK
 constexpr UINT kStyleYesNoWarning = 52;  // exclamation icon, Yes and No
 constexpr UINT kStyleInformation = 64;   // information icon, OK
 
+// The window a box raised on behalf of `owner` belongs to: the program's active window (the
+// editor over the main window, or a box the user has open) when it is a visible, enabled
+// window of the same thread, else `owner` itself; null stays null. A box owned by a window
+// that lies behind another would be covered by it and could be neither seen nor answered.
+HWND FrontWindowFor(HWND owner);
 // Text `id` with the caller's style; returns the button pressed.
 int MessageBoxFromResource(HWND owner, UINT id, UINT style);
 // Text `id`, exclamation icon; suspends the wait cursor.
@@ -31,6 +36,9 @@ void ShowWarningMessage(HWND owner, UINT id);
 // Settings that could not be stored, by the registry's answer: another program writing
 // them (ERROR_SHARING_VIOLATION), or else a storage that may be full. Exclamation icon.
 void ShowSettingsNotSaved(HWND owner, LONG result);
+// The same texts with OK and Cancel, for a command whose dialog has closed: true when the
+// user taps OK to try again, false on Cancel.
+bool AskSettingsNotSavedRetry(HWND owner, LONG result);
 // The out-of-memory text (40244), exclamation icon.
 void ShowMemoryErrorMessage(HWND owner);
 // Text `id` as a Yes/No question; true on Yes.

@@ -82,7 +82,7 @@ int CItemStore::Open(std::u16string_view path) {
       const std::u16string text = u"Slateway cannot start: " + file +
                                   u" is a folder, where the database file belongs.  Nothing was created.  "
                                   u"Move the folder away and start Slateway again.";
-      MessageBoxW(m_owner, text.c_str(), kProductName, MB_ICONEXCLAMATION);
+      MessageBoxW(FrontWindowFor(m_owner), text.c_str(), kProductName, MB_ICONEXCLAMATION);
       return 0;
     }
     ShowOpenProblem(path);
@@ -105,7 +105,7 @@ void CItemStore::ShowOpenProblem(std::u16string_view path) {
     case CSqlDatabase::FileProblem::Damaged: break;
   }
   const std::u16string file(path);
-  ShowWarningResText(m_owner, id, file.c_str());
+  ShowWarningResText(FrontWindowFor(m_owner), id, file.c_str());
 }
 
 void CItemStore::Close() {
@@ -127,7 +127,7 @@ void CItemStore::ShowDatabaseError(std::u16string_view tag, std::u16string_view 
   text += tag;
   text += u" ";
   text += detail;
-  MessageBoxW(m_owner, text.c_str(), kProductName, style);
+  MessageBoxW(FrontWindowFor(m_owner), text.c_str(), kProductName, style);
 }
 
 void CItemStore::KeepLayerError() { m_lastError = m_db->LastError(); }

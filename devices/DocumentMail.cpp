@@ -19,6 +19,8 @@
 #include "document/DocumentStylesheet.h"
 #include "document/SalesDocument.h"
 #include "platform/base/Base.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/OwnFolders.h"
 #include "platform/registry/Registry.h"
 #include "platform/user/MessageBox.h"
 #include "resources/resource_ids.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr char16_t kReportNotSaved[] = u"Failed to save Report.";
 // The custom-settings row that shows the logo on the printout.
 constexpr int kRowShowLogoOnPaper = 5;
+// The name of the mail folder in the program's application data folder, and the start of
+// the fresh ones made beside it.
+constexpr char16_t kMailFolder[] = u"Mail";
 
 // What the user confirmed in the message form.
 struct MailEntries {
@@ -151,21 +156,35 @@ std::u16string HtmlNameOf(std::u16string_view path, std::u16string_view extensio
 // The program's own folder for what a message carries while it is built: a page and
 // pictures made only to be sent never land among the user's documents. Each file made
 // there is removed, and the folder with it, once the message holds its copy (or none is
-// sent).
+// sent). The usual folder serves only when it is a real folder of the program's own,
+// emptied of what a run cut short left there; where something else stands in its place (a
+// link, a file, another user's folder) that is left as it is, and the message is built in
+// a fresh folder beside it.
 class CMailWorkFiles {
  public:
   CMailWorkFiles() {
-    CBstr folder;
-    if (GetAppDataFolder(folder, true)) m_folder = folder.str() + u"Mail\\";
-    MakeFolderPath(m_folder);
+    CBstr data;
+    if (!GetAppDataFolder(data, true)) return;
+    const std::u16string usual = data.str() + kMailFolder;
+    if (platform::RemoveOwnFolder(usual) && CreateDirectoryW(usual.c_str(), nullptr) && platform::IsOwnFolder(usual))
+      m_folder = usual + u"\\";
+    else
+      m_folder = platform::MakeFreshFolder(data.str(), std::u16string(kMailFolder) + u".");
+    if (m_folder.empty()) m_refused = usual;
   }
   ~CMailWorkFiles() {
     for (const std::u16string& file : m_files) DeleteFileW(file.c_str());
-    RemoveDirectoryW(m_folder.c_str());
+    if (!m_folder.empty()) platform::RemoveOwnFolder(m_folder);
   }
   CMailWorkFiles(const CMailWorkFiles&) = delete;
   CMailWorkFiles& operator=(const CMailWorkFiles&) = delete;
 
+  // False, having told the user, when there is no folder to build the message in.
+  bool IsReady(HWND owner) const {
+    if (!m_folder.empty()) return true;
+    ShowWarningResText(owner, IDS_EMAIL_NO_WORK_FOLDER, m_refused.c_str());
+    return false;
+  }
   // The path of `name` in the folder, removed at the end.
   std::u16string Add(std::u16string_view name) {
     m_files.push_back(m_folder + std::u16string(name));
@@ -177,6 +196,7 @@ class CMailWorkFiles {
 
  private:
   std::u16string m_folder;
+  std::u16string m_refused;  // the usual folder's place, when no folder could be had
   std::vector<std::u16string> m_files;
 };
 
@@ -204,6 +224,7 @@ int EmailDocumentAsHtml(HWND owner, CSalesDocument& document) {
   CBstr numberedPath;
   MakeDocumentFileName(document.GetNumber().view(), numberedPath, document.GetDocType());
   CMailWorkFiles work;
+  if (!work.IsReady(owner)) return 0;
   const std::u16string numberedPage = HtmlNameOf(numberedPath.view(), u".QVN");
   std::u16string exportPath = work.Add(numberedPage.substr(numberedPage.find_last_of(u'\\') + 1));
   CBstr logo, signature;
@@ -232,6 +253,7 @@ int EmailDocumentAsHtml(HWND owner, CSalesDocument& document) {
 int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view reportName, std::u16string_view reportHtml) {
   CMailSession session;
   CMailWorkFiles work;
+  if (!work.IsReady(owner)) return 0;
   const std::u16string name = std::u16string(reportName) + u".htm";
   const std::u16string path = work.Add(name);
   if (!WriteAnsiTextFile(reportHtml, path)) {
@@ -252,4 +274,18 @@ int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view report
     preferences.Set(pref::kEmailReportBodyHtml, entries.message.view());
   };
   return FormAndSend(owner, document, subject, body, CBstr(name), session, job);
+}
+
+void ClearMailWorkFolders() {
+  CBstr data;
+  if (!GetAppDataFolder(data, true)) return;
+  platform::RemoveOwnFolder(data.str() + kMailFolder);
+  const std::u16string fresh = data.str() + kMailFolder + u".*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(fresh.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) platform::RemoveOwnFolder(data.str() + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }

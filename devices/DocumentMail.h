@@ -31,3 +31,7 @@ int EmailDocumentAsHtml(HWND owner, CSalesDocument& document);
 // address. 0 when the report file could not be written (after "Failed to save Report."),
 // otherwise as EmailDocumentAsQvn.
 int EmailReport(HWND owner, CSalesDocument* document, std::u16string_view reportName, std::u16string_view reportHtml);
+
+// Removes what messages cut short (the program killed while one was built) left in the
+// program's mail folders; a folder that is not the program's own is left alone.
+void ClearMailWorkFolders();

@@ -162,6 +162,7 @@ int CSettingsXml::ImportSection(CXmlDocument& xml, std::u16string_view section, 
 bool CSettingsXml::Import(CBstr fileName, int* count) {
   CWaitCursorScope wait;
   int handled = 0;
+  m_writeResult = ERROR_SUCCESS;
   if (count) *count = 0;
   CXmlDocument xml(m_owner);
   CBstr error;
@@ -174,7 +175,8 @@ bool CSettingsXml::Import(CBstr fileName, int* count) {
   platform::CRegistryBatch batch;
   handled += ImportSection(xml, u"CustomSettings", false);
   handled += ImportSection(xml, u"Preferences", true);
-  if (batch.End() != ERROR_SUCCESS) return false;
+  m_writeResult = batch.End();
+  if (m_writeResult != ERROR_SUCCESS) return false;
   if (count) *count = handled;
   return true;
 }

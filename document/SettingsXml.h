@@ -41,6 +41,10 @@ class CSettingsXml {
   // nothing changed, when the settings could not be written. `count` is the number of
   // value elements handled.
   bool Import(CBstr fileName, int* count);
+  // Why the last Import stored nothing of a file it read: the registry's answer
+  // (ERROR_SHARING_VIOLATION while another program writes the settings); ERROR_SUCCESS
+  // when it stored them, or could not read the file.
+  LONG LastWriteResult() const { return m_writeResult; }
 
   // The text of one value as the file stores it, and its TYPE letter (empty for none).
   static std::u16string FormatValue(DWORD type, const BYTE* data, DWORD size, std::u16string* typeLetter);
@@ -50,4 +54,5 @@ class CSettingsXml {
 
   HWND m_owner;
   CRegistryKey* m_customSettingsKey;  // not owned
+  LONG m_writeResult = 0;
 };

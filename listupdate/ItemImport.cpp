@@ -241,7 +241,7 @@ bool CListUpdater::ImportGroupLines(const std::u16string& groupName, int i, int 
     if (!Status(CountText(u"Group ", i, n) + u" (Item " + NumberText(j) + u")")) return false;
     auto item = m_store->GetItemByListID(listId, kItemListTypes);
     if (!item) {
-      ShowWarningResText(m_mainWindow, IDS_UPDATE_UNKNOWN_MEMBER, fullName.c_str());
+      ShowWarningResText(FrontWindowFor(m_mainWindow), IDS_UPDATE_UNKNOWN_MEMBER, fullName.c_str());
       if (m_mainWindow) UpdateWindow(m_mainWindow);
       continue;
     }
@@ -285,7 +285,7 @@ int CListUpdater::ImportSalesTaxGroups() {
       if (item && m_salesTaxes->GetRateByName(item->FieldView(kFieldName), itemRate)) {
         rate += ParseNumberText(itemRate.view());
       } else {
-        ShowWarningResText(m_mainWindow, IDS_UPDATE_UNKNOWN_MEMBER, fullName.c_str());
+        ShowWarningResText(FrontWindowFor(m_mainWindow), IDS_UPDATE_UNKNOWN_MEMBER, fullName.c_str());
       }
     }
     CBstr price = FormatNumberText(rate, NumberDigits::TwoDigits);

@@ -23,6 +23,7 @@
 #include "listupdate/ImportText.h"
 #include "listupdate/UpdateFileJournal.h"
 #include "platform/base/Format.h"
+#include "platform/registry/Registry.h"
 #include "platform/user/MessageBox.h"
 #include "resources/resource_ids.h"
 #include "platform/user/Window.h"
@@ -88,7 +89,7 @@ bool CListUpdater::SeenBefore(std::u16string_view kind, std::u16string_view list
 
 void CListUpdater::ShowBox(std::u16string_view text) {
   std::u16string line(text);
-  MessageBoxW(m_mainWindow, line.c_str(), kProductName, MB_OK);
+  MessageBoxW(FrontWindowFor(m_mainWindow), line.c_str(), kProductName, MB_OK);
 }
 
 std::u16string CListUpdater::DatabaseFolderFile(std::u16string_view name) const {
@@ -182,12 +183,17 @@ void CListUpdater::ReadOptions() {
   m_overwriteCustomers = m_reader->GetOverwriteCustomers();
   m_customersCleared = false;
   CPreferences preferences;
+  bool roSigned = m_reader->GetRoSigned();
+  m_roSignedChanged = roSigned != CPreferences::RoSigned();
+  platform::CRegistryBatch batch;
   preferences.SetDisplayBalances(m_reader->GetDisplayCustomerBalances());
   preferences.SetDisplayProductCosts(m_reader->GetDisplayProductCosts());
   preferences.SetDisplayCustomerCC(m_reader->GetDisplayCustomerCC());
-  bool roSigned = m_reader->GetRoSigned();
-  m_roSignedChanged = roSigned != CPreferences::RoSigned();
   preferences.SetRoSigned(roSigned);
+  // The lists follow the desktop's choices for this run all the same; the user learns they
+  // will not hold after the next start.
+  if (const LONG written = batch.End(); written != ERROR_SUCCESS)
+    ShowBox(LoadResText(written == ERROR_SHARING_VIOLATION ? IDS_UPDATE_OPTIONS_IN_USE : IDS_UPDATE_OPTIONS_NOT_STORED));
   if (m_clearItems) m_overwriteItems = false;
   if (m_clearCustomers) m_overwriteCustomers = false;
 }

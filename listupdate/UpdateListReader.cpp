@@ -103,7 +103,7 @@ double VersionNumber(std::u16string_view text) {
 }
 
 void ShowCannotOpen(HWND owner, std::u16string_view path) {
-  MessageBoxW(owner, CannotOpenText(path).c_str(), kProductName, MB_OK);
+  MessageBoxW(FrontWindowFor(owner), CannotOpenText(path).c_str(), kProductName, MB_OK);
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ int CUpdateListReader::LoadFile(std::u16string_view path) {
           u"The update list %s is too large to be read (%u MB; an update list may hold at most %u MB).  "
           u"It was kept as it was: send a smaller list from the desktop.",
           {name, static_cast<unsigned>(size / (1024 * 1024)), static_cast<unsigned>(kLargestFile / (1024 * 1024))});
-      MessageBoxW(m_messageOwner, text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
+      MessageBoxW(FrontWindowFor(m_messageOwner), text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
     try {
@@ -231,7 +231,7 @@ int CUpdateListReader::LoadFile(std::u16string_view path) {
       units.resize((size + 1) / 2);
     } catch (const std::bad_alloc&) {
       // The file stays: nothing of it was read, and a later run with more room may take it.
-      ShowWarningMessage(m_messageOwner, IDS_UPDATE_FILE_TOO_LARGE);
+      ShowWarningMessage(FrontWindowFor(m_messageOwner), IDS_UPDATE_FILE_TOO_LARGE);
       return 0;
     }
     DWORD read = 0;

@@ -40,7 +40,7 @@ constexpr NotWrittenTexts kDatabaseNotCopied{IDS_DESKTOP_DATABASE_NOT_COPIED, ID
 LRESULT TellNotWritten(HWND owner, const NotWrittenTexts& texts, const std::u16string& file) {
   const bool full = GetLastError() == ERROR_DISK_FULL;
   const std::u16string text = platform::FormatWide(LoadResText(full ? texts.full : texts.other), {file});
-  MessageBoxW(owner, text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxW(FrontWindowFor(owner), text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
   return 0;
 }
 
@@ -59,7 +59,12 @@ class CRunningCommand {
 }  // namespace
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* copy) {
+  // The program comes to the front for the desktop; a window the user has open over the
+  // main window (the editor, a box) stays in front of it, so that what the command says
+  // shows over that window and is answered there.
+  HWND front = GetActiveWindow();
   SetForegroundWindow(m_hwnd);
+  if (front && front != m_hwnd && IsWindowVisible(front) && IsWindowEnabled(front)) SetActiveWindow(front);
   if (!copy) return 1;
   // The progress window lets messages through while a command runs: a second command
   // arriving then would pull the database or the lists from under the first.
@@ -144,22 +149,35 @@ LRESULT CMainFrame::WriteOwnerInfoForDesktop() {
   return TellNotWritten(m_hwnd, kOwnerInfoNotWritten, path);
 }
 
+namespace {
+
+// The templates not written: by what stood in their way when something did, else by the
+// template that failed.
+LRESULT TellTemplatesNotWritten(HWND owner, const std::u16string& failed, const std::u16string& inTheWay) {
+  if (inTheWay.empty()) return TellNotWritten(owner, kTemplateNotWritten, failed);
+  const std::u16string text = platform::FormatWide(LoadResText(IDS_DESKTOP_TEMPLATE_IN_THE_WAY), {inTheWay});
+  MessageBoxW(FrontWindowFor(owner), text.c_str(), kProductName, MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
+
+}  // namespace
+
 LRESULT CMainFrame::WriteTemplates() {
-  std::u16string failed;
+  std::u16string failed, inTheWay;
   if (m_editor) {
     // The document being worked on goes to its file first, so the desktop finds it as
     // the user sees it; the templates follow its settings even when the register is in
     // front and nothing is saved. A save that fails has said so, and names the document.
     CSalesDocument& current = m_editor->GetDocument();
     if (IsEditorInFront() && !current.GetFilePath().IsEmpty() && !current.Save()) return 0;
-    if (WriteDocumentTemplates(current, failed)) return 1;
-    return TellNotWritten(m_hwnd, kTemplateNotWritten, failed);
+    if (WriteDocumentTemplates(current, failed, inTheWay)) return 1;
+    return TellTemplatesNotWritten(m_hwnd, failed, inTheWay);
   }
   CSalesDocument document(nullptr, m_hwnd, kTemplateStyle, false, m_customSettings.get());
   if (document.GetXmlDocument().LoadXmlText(CSalesDocument::BuildSkeleton(0)) &&
-      WriteDocumentTemplates(document, failed))
+      WriteDocumentTemplates(document, failed, inTheWay))
     return 1;
-  return TellNotWritten(m_hwnd, kTemplateNotWritten, failed);
+  return TellTemplatesNotWritten(m_hwnd, failed, inTheWay);
 }
 
 LRESULT CMainFrame::LoadDatabaseUpdate() {

@@ -91,10 +91,30 @@ void RemoveStaged(std::u16string_view folder) {
   SetLastError(error);
 }
 
+bool IsFolder(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// What stands where a template of `folder` is written, or nothing: the folder that is a
+// file, or a folder named as the template or as its copy in writing.
+// The last error, why the write failed, stays as it was.
+std::u16string FindInTheWay(const std::u16string& folder, const TemplateFile& file) {
+  const DWORD error = GetLastError();
+  std::u16string found;
+  const std::u16string bare = folder.substr(0, folder.size() - 1);
+  if (GetFileAttributesW(bare.c_str()) != INVALID_FILE_ATTRIBUTES && !IsFolder(bare)) found = bare;
+  for (const std::u16string& path : {folder + Staged(file), folder + file.name})
+    if (found.empty() && IsFolder(path)) found = path;
+  SetLastError(error);
+  return found;
+}
+
 }  // namespace
 
-bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed) {
+bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed, std::u16string& inTheWay) {
   SetLastError(ERROR_SUCCESS);
+  inTheWay.clear();
   CBstr data;
   if (!GetAppDataFolder(data, true)) return false;
   const std::u16string folder = WithBackslash(data.str()) + u"Templates\\";
@@ -115,12 +135,14 @@ bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& fail
   for (size_t i = 0; i < std::size(kTemplates); ++i) {
     if (WriteAnsiTextFile(texts[i], folder + Staged(kTemplates[i]))) continue;
     failed = folder + kTemplates[i].name;
+    inTheWay = FindInTheWay(folder, kTemplates[i]);
     RemoveStaged(folder);
     return false;
   }
   for (const TemplateFile& file : kTemplates) {
     if (ReplaceFileInFolder(folder, Staged(file), file.name)) continue;
     failed = folder + file.name;
+    inTheWay = FindInTheWay(folder, file);
     RemoveStaged(folder);
     return false;
   }

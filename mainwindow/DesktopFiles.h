@@ -25,8 +25,10 @@ bool WriteOwnerInfoFile(HWND owner, std::u16string& path);
 // The six templates of the "Templates" folder, each the stylesheet of its kind generated
 // from `document` for files, written as one set: all six or none replaced. True when all
 // are written; otherwise the old templates stay as they were, and the first that could not
-// be written is named in `failed` (the last error tells why).
-bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed);
+// be written is named in `failed` (the last error tells why), and `inTheWay` names what
+// stood where the program writes (a file where the templates folder belongs, a folder where
+// a template or its copy in writing belongs), or is left empty when nothing did.
+bool WriteDocumentTemplates(const CSalesDocument& document, std::u16string& failed, std::u16string& inTheWay);
 
 // The database file, its backup and the update file the desktop supplies or takes.
 struct CDatabaseFiles {

@@ -24,6 +24,7 @@
 #include "customers/CustomerListWnd.h"
 #include "datastore/ContactsSource.h"
 #include "datastore/CustomerSource.h"
+#include "devices/DocumentMail.h"
 #include "devices/InputDevice.h"
 #include "devices/PrintEngine.h"
 #include "datastore/ItemStore.h"
@@ -60,7 +61,6 @@ bool g_treo = false;
 constexpr char16_t kInstalledSettingsFile[] = u"SlatewaySettings.oat";
 constexpr char16_t kCloseDuringOperation[] =
     u"A List Update/Conversion is in progress.  Do you want to exit anyway?";
-constexpr size_t kMaxDocumentName = 259;
 
 DWORD RootDword(CRegistryKey& key, const WCHAR* name) {
   DWORD value = 0;
@@ -99,9 +99,15 @@ CMainFrame::~CMainFrame() {
 }
 
 std::u16string CMainFrame::DocumentNameFromCommandLine(std::u16string_view commandLine) {
-  const size_t dot = commandLine.find(u'.');
-  size_t end = dot == std::u16string_view::npos ? commandLine.size() : std::min(dot + 4, commandLine.size());
-  return std::u16string(commandLine.substr(0, std::min(end, kMaxDocumentName)));
+  // A file that has the whole text for its name is taken as it is, however long and however
+  // many dots it holds. Otherwise the name ends with its extension (the first "." of its last
+  // part and three characters), so that words after it are not taken for it; the length
+  // is the device's to limit, not a fixed count, which would cut a long name short.
+  if (!commandLine.empty() && FileExists(commandLine)) return std::u16string(commandLine);
+  const size_t lastPart = commandLine.find_last_of(u"\\/");
+  const size_t dot = commandLine.find(u'.', lastPart == std::u16string_view::npos ? 0 : lastPart + 1);
+  const size_t end = dot == std::u16string_view::npos ? commandLine.size() : std::min(dot + 4, commandLine.size());
+  return std::u16string(commandLine.substr(0, end));
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------
@@ -109,6 +115,7 @@ std::u16string CMainFrame::DocumentNameFromCommandLine(std::u16string_view comma
 StartupStep CMainFrame::StartUp(std::u16string_view commandLine) {
   // Saves killed with an earlier run left their temporaries behind.
   platform::RemoveStaleTemporariesUnder(platform::DeviceRoot());
+  ClearMailWorkFolders();
   g_system5 = IsOsVersion5OrLater();
   SetHighResolution(IsHighResolutionScreen());
 

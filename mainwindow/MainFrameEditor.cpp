@@ -277,7 +277,8 @@ LRESULT CMainFrame::OnEditorMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case kMsgNewInvoice: return NewDocument(m_hwnd, kDocInvoice);
     case kMsgShowEditor:
-      if (IsWindowVisible(editor)) SetForegroundWindow(editor);
+      // Only from the main window: a box or a window shown over the editor since keeps the front.
+      if (IsWindowVisible(editor) && GetActiveWindow() == m_hwnd) SetForegroundWindow(editor);
       return 0;
     default: return 0;
   }

@@ -54,6 +54,10 @@ void CProgram::TellReadOnlyDevice() {
   if (platform::IsDeviceRootWritable()) return;
   const std::u16string text = platform::FormatWide(kReadOnlyDeviceText, {platform::DeviceRoot().u16string()});
   MessageBoxW(m_mainFrame->GetHwnd(), text.c_str(), u"Slateway", MB_OK | MB_ICONEXCLAMATION);
+  if (const std::u16string taken = platform::MeetingFolderInTheWay(); !taken.empty()) {
+    const std::u16string told = platform::FormatWide(kMeetingFolderTakenText, {taken});
+    MessageBoxW(m_mainFrame->GetHwnd(), told.c_str(), u"Slateway", MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 HWND CProgram::WaitForRunningWindow() {

@@ -40,6 +40,12 @@ inline constexpr char16_t kReadOnlyDeviceText[] =
     u"and lists, but nothing you change, add or receive from the desktop will be saved.  Make the folder writable "
     u"and start Slateway again.";
 
+// Told after it when the programs of that device cannot meet, so the desktop cannot reach this one.
+inline constexpr char16_t kMeetingFolderTakenText[] =
+    u"The desktop cannot reach Slateway on this device: the folder %s, where Slateway's programs meet while the "
+    u"device folder cannot be written, is taken (another user's, a link or a file).  Remove it, or make the device "
+    u"folder writable, and start Slateway again.";
+
 class CProgram {
  public:
   CProgram();

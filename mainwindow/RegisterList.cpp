@@ -305,7 +305,7 @@ void CRegisterList::LoadFolder(bool jobsUpdate, bool showProgress, const StatusS
         // A file nothing could be read of is named, with what is wrong with it.
         const std::u16string text = (error == u"Unknown" ? CXmlDocument::UnreadableFileText(path) : error) +
                                     u" Would you like to move it to the deleted folder?";
-        if (MessageBoxW(m_owner, text.c_str(), u"Slateway", MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        if (MessageBoxW(FrontWindowFor(m_owner), text.c_str(), u"Slateway", MB_YESNO | MB_ICONQUESTION) == IDYES &&
             !MoveDocumentToDeleted(CBstr(path)))
           ShowWarningResText(m_owner, IDS_DOCUMENT_NOT_MOVED, path.c_str());
         break;

@@ -68,7 +68,12 @@ bool CMainFrame::ImportSettings(HWND owner, std::u16string_view path, bool silen
   CSettingsXml settings(owner, &customKey);
   if (!silent) ShowSettingsProgress(IDS_SETTINGS_IMPORTING);
   int count = 0;
-  const bool imported = settings.Import(CBstr(chosen), &count);
+  bool imported = settings.Import(CBstr(chosen), &count);
+  // Settings another program is writing, or a storage without room, are told as Options
+  // tells them: OK reads the file again once they are free, Cancel leaves them as they were.
+  while (!imported && !silent && settings.LastWriteResult() != ERROR_SUCCESS &&
+         AskSettingsNotSavedRetry(owner, settings.LastWriteResult()))
+    imported = settings.Import(CBstr(chosen), &count);
   if (imported) {
     if (m_preferences) m_preferences->LoadCachedFlags();
     if (reloadCustomSettings && m_customSettings) m_customSettings->Load();

@@ -5,6 +5,7 @@
 
 #include "core/RegistryKey.h"
 #include "core/WindowMessages.h"
+#include "platform/ipc/Ipc.h"
 
 namespace {
 
@@ -99,7 +100,15 @@ RelayResult RunRelay(std::u16string_view word) {
   // A word nobody knows must not start the program on its way to being dropped.
   if (!IsRelayWord(word)) return kRelayUnknownWord;
   HWND main = FindMainWindow();
-  if (!main && !(main = StartMainProgram())) return kRelayNoAnswer;
+  if (!main) {
+    // Where the programs of the device cannot meet, a program started now could not be
+    // reached either: the answer comes at once instead of at the end of the wait.
+    if (!platform::MeetingFolderInTheWay().empty()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return kRelayNoAnswer;
+    }
+    if (!(main = StartMainProgram())) return kRelayNoAnswer;
+  }
   std::optional<RelayMessage> message = RelayMessageFor(word);
   if (!message) return kRelayAnswered;
   std::u16string text(word);

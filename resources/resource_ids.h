@@ -267,6 +267,10 @@
 #define IDS_DESKTOP_DISK_FULL_OWNER_INFO 42722    /* fmt: the owner-information file's path; no room */
 #define IDS_DESKTOP_TEMPLATE_NOT_WRITTEN 42723    /* fmt: the template file's path */
 #define IDS_DESKTOP_DISK_FULL_TEMPLATE 42724      /* fmt: the template file's path; no room */
+#define IDS_DESKTOP_TEMPLATE_IN_THE_WAY 42725     /* fmt: the file or folder where the templates are written */
+#define IDS_EMAIL_NO_WORK_FOLDER 42726            /* fmt: the mail folder's place, taken by something else */
+#define IDS_UPDATE_OPTIONS_IN_USE 42727           /* the list update's display choices: settings held by another program */
+#define IDS_UPDATE_OPTIONS_NOT_STORED 42728       /* the list update's display choices: settings not written */
 
 /* ---- Controls ----------------------------------------------------------------- */
 #define IDC_PROGRESS_BAR 1150

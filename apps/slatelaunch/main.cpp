@@ -96,6 +96,11 @@ int main(int argc, char** argv) {
                  "slatelaunch: Slateway took the command \"%s\" but did not finish it in the time slatelaunch waits; "
                  "it may still be carrying it out\n",
                  word.c_str());
+  else if (const std::u16string taken = platform::MeetingFolderInTheWay(); result == kRelayNoAnswer && !taken.empty())
+    std::fprintf(stderr,
+                 "slatelaunch: Slateway could not be reached: the folder %s, where the programs of this read-only "
+                 "device meet, is taken (another user's, a link or a file); the command \"%s\" was not carried out\n",
+                 platform::ToUtf8(taken).c_str(), word.c_str());
   else if (result == kRelayNoAnswer)
     std::fprintf(stderr, "slatelaunch: Slateway could not be reached; the command \"%s\" was not carried out\n",
                  word.c_str());

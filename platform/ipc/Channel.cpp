@@ -106,18 +106,26 @@ bool MakeOwnPrivateFolder(const std::filesystem::path& folder) {
   return ::access(folder.c_str(), W_OK) == 0;
 }
 
+// The folder standing for the system's folders in tests (empty: the system's own).
+std::filesystem::path g_systemFoldersForTests;
+
 // The meeting place of a device root that cannot be written (a read-only card or mount),
 // one folder per root, named by the root's path. It follows from the user and the root
 // alone, never from the environment: the relay the desktop starts may lack the session's
 // variables, or have others, and must still meet the program. The base is the system's
 // runtime folder of the user when it is the user's own and private, else a folder of the
-// program's own in the temporary folder. Empty when there is none the user alone may use.
-std::filesystem::path RuntimeFolderOf(const std::filesystem::path& root) {
+// program's own in the temporary folder. Empty when there is none the user alone may use,
+// with the folder that stands in the way in `inTheWay`.
+std::filesystem::path RuntimeFolderOf(const std::filesystem::path& root, std::filesystem::path* inTheWay = nullptr) {
   const std::string user = std::to_string(::geteuid());
-  const std::filesystem::path runtime = std::filesystem::path("/run/user") / user;
-  const std::filesystem::path base = IsPrivateFolder(runtime) ? runtime / "slateway"
-                                                               : std::filesystem::path("/tmp") / ("slateway-" + user);
-  if (!MakeOwnPrivateFolder(base)) return {};
+  const std::filesystem::path system = g_systemFoldersForTests.empty() ? "/" : g_systemFoldersForTests;
+  const std::filesystem::path runtime = system / "run" / "user" / user;
+  const std::filesystem::path base =
+      IsPrivateFolder(runtime) ? runtime / "slateway" : system / "tmp" / ("slateway-" + user);
+  if (!MakeOwnPrivateFolder(base)) {
+    if (inTheWay) *inTheWay = base;
+    return {};
+  }
   // The same root however it was spelled. FNV-1a: the same name in every process and build.
   std::error_code ec;
   std::filesystem::path same = std::filesystem::weakly_canonical(root, ec);
@@ -127,7 +135,14 @@ std::filesystem::path RuntimeFolderOf(const std::filesystem::path& root) {
   char name[24];
   std::snprintf(name, sizeof(name), "ipc-%016llx", static_cast<unsigned long long>(hash));
   std::filesystem::path folder = base / name;
-  return MakeOwnPrivateFolder(folder) ? folder : std::filesystem::path();
+  if (MakeOwnPrivateFolder(folder)) return folder;
+  if (inTheWay) *inTheWay = folder;
+  return {};
+}
+
+// Whether the root's own meeting folder serves: the root can be written.
+bool RootFolderServes(const std::filesystem::path& folder) {
+  return ::access(folder.c_str(), W_OK) == 0 && !ShouldFail(Fault::ReadOnlyRoot);
 }
 
 }  // namespace
@@ -139,12 +154,24 @@ std::filesystem::path SocketFolder() {
   // Only the user may look in: a socket there is a way into the program.
   ::chmod(folder.parent_path().c_str(), 0700);
   ::chmod(folder.c_str(), 0700);
-  if (::access(folder.c_str(), W_OK) == 0 && !ShouldFail(Fault::ReadOnlyRoot)) return folder;
+  if (RootFolderServes(folder)) return folder;
   // Programs of a root they cannot write still find each other, and one of them still
   // knows it is the only one: every process of the root decides the same way.
   if (std::filesystem::path runtime = RuntimeFolderOf(DeviceRoot()); !runtime.empty()) return runtime;
   return folder;
 }
+
+std::filesystem::path MeetingFolderInTheWay() {
+  const std::filesystem::path folder = DeviceRoot() / ".platform" / "ipc";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (RootFolderServes(folder)) return {};
+  std::filesystem::path inTheWay;
+  RuntimeFolderOf(DeviceRoot(), &inTheWay);
+  return inTheWay;
+}
+
+void SetSystemFoldersForTests(const std::filesystem::path& folder) { g_systemFoldersForTests = folder; }
 
 std::string HexFileName(std::u16string_view name) {
   static const char kHex[] = "0123456789abcdef";

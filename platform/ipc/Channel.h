@@ -97,6 +97,13 @@ void AnswerRequest(int fd, const FrameHeader& header, const std::vector<std::uin
 // /tmp/slateway-<uid>; never chosen by the environment, so every process of the root and
 // user finds the same one.
 std::filesystem::path SocketFolder();
+// The folder that keeps the processes of a root that cannot be written from meeting: the
+// one in the runtime or temporary folder that is not the user's own (another user's, a
+// link, a file); empty when they meet.
+std::filesystem::path MeetingFolderInTheWay();
+// Tests: a folder that stands for the system's root in the choice of the runtime and
+// temporary folders ("<folder>/tmp", "<folder>/run/user/<uid>"); empty restores "/".
+void SetSystemFoldersForTests(const std::filesystem::path& folder);
 // A name of any characters as a file name: each UTF-8 byte in two hex digits.
 std::string HexFileName(std::u16string_view name);
 // The socket of process `pid`.

@@ -11,6 +11,7 @@
 // the answer at most the reply limit, and a receiver that dies answers 0 at once.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/base/Win32Types.h"
@@ -55,6 +56,9 @@ constexpr DWORD kMaxCopyDataBytes = 64 * 1024;
 // Lets the other processes of this device root reach this process's top-level windows,
 // until StopSharingWindows (or the end of the process). True when it listens.
 bool ShareWindowsWithOtherProcesses();
+// The folder that keeps the programs of this device root from reaching each other (see
+// ipc::MeetingFolderInTheWay), as a Linux path; empty when they can.
+std::u16string MeetingFolderInTheWay();
 // Stops listening and waits for the messages being handled; safe to call when not sharing.
 // Called on a thread that owns windows, it answers their sent messages meanwhile.
 void StopSharingWindows();

@@ -413,6 +413,8 @@ namespace platform {
 
 bool ShareWindowsWithOtherProcesses() { return TheListener().Start(); }
 
+std::u16string MeetingFolderInTheWay() { return ipc::MeetingFolderInTheWay().u16string(); }
+
 void StopSharingWindows() { TheListener().Stop(); }
 
 void SetCrossProcessReplyLimit(DWORD milliseconds) {

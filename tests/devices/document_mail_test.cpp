@@ -7,6 +7,8 @@
 //   DocumentMail.Stops*    Cancel, a failed save or report file send nothing
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "../core/FieldFormTyping.h"
 #include "../document/SalesDocumentFixture.h"
 #include "platform/testing/MailReader.h"
@@ -328,4 +330,49 @@ TEST_F(DocumentMail, StopsOnCancelAndOnFailedFiles) {
   }
   EXPECT_TRUE(Outbox().empty());
   EXPECT_EQ(platform::mapi::LiveMessageCount(), 0);
+}
+
+// A link to a folder outside the device, or a file, where the mail folder belongs: the message is
+// built in a fresh folder of the program's own, nothing is written or removed through the link,
+// and what a message cut short leaves in the program's own folders goes at the next start.
+TEST_F(DocumentMail, AsHtmlNeverWritesThroughWhatStandsAtTheMailFoldersPlace) {
+  CBstr program;
+  ASSERT_TRUE(GetAppDataFolder(program, true));
+  const std::filesystem::path place = Linux(program.str() + u"Mail");
+  const std::filesystem::path outside = Root().string() + "-outside";
+  std::filesystem::create_directories(outside);
+  auto doc = Invoice(u"ann@customer.example");
+  std::u16string page = doc->GetFileName().str();
+  page.replace(page.size() - 4, 4, u".htm");
+  for (const std::string& name : {platform::ToUtf8(page), std::string("KTWSignatureLine.bmp")})
+    std::ofstream(outside / name) << "outside";
+  for (bool link : {true, false}) {
+    std::filesystem::remove(place);
+    link ? std::filesystem::create_directory_symlink(outside, place) : void(std::ofstream(place) << "the user's");
+    platform::mapi::ResetMessaging();
+    std::filesystem::remove_all(Linux(platform::mapi::OutboxFolder(platform::mapi::kDefaultStoreName)));
+    platform::testing::UiScript ui;
+    ExpectForm(ui, u"ann@customer.example", page);
+    platform::testing::MessageBoxScript boxes;
+    boxes.Expect(LoadResText(IDS_EMAIL_IN_OUTBOX));
+    EXPECT_EQ(EmailDocumentAsHtml(m_window, *doc), 1);
+    EXPECT_EQ(OnlyMail().attachments.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(place))) << "left where it stood";
+    for (const auto& entry : std::filesystem::directory_iterator(Linux(program.view())))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("Mail.")) << "a fresh folder stays behind";
+  }
+  // Left by a kill: the program's own folders are emptied and go; the link stays, its folder untouched.
+  std::filesystem::remove(place);
+  std::filesystem::create_directory_symlink(outside, place);
+  std::filesystem::create_directories(Linux(program.str() + u"Mail.x1y2z3"));
+  std::ofstream(Linux(program.str() + u"Mail.x1y2z3\\page.htm")) << "half a message";
+  ClearMailWorkFolders();
+  EXPECT_FALSE(std::filesystem::exists(Linux(program.str() + u"Mail.x1y2z3")));
+  EXPECT_TRUE(std::filesystem::is_symlink(place));
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+    std::ifstream in(entry.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << entry.path();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
+  std::filesystem::remove_all(outside);
 }

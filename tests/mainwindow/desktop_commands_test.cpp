@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -258,7 +259,8 @@ TEST_F(DesktopCommandsInProcess, ACommandArrivingWhileAnotherRunsIsRefusedAndThe
   // An unknown command and one without data are accepted.
   EXPECT_EQ(Send(static_cast<DesktopCommand>(99)), 1);
   EXPECT_EQ(SendMessageW(m_hwnd, WM_COPYDATA, 0, 0), 1);
-  EXPECT_EQ(GetForegroundWindow(), m_hwnd);
+  // The main window came to the front under the finished run, which waits for its "Ok" over it.
+  EXPECT_EQ(GetForegroundWindow(), m_program.GetMainFrame()->GetProgressWindow()->GetHwnd());
   // A list update without its file fails, and its progress window goes without "Ok".
   {
     platform::testing::MessageBoxScript boxes;
@@ -369,6 +371,50 @@ TEST_F(DesktopCommandsInProcess, FailingCommandsNameWhatFailedAndAnswerTheRelayS
   WriteText(files.Database(), "not a database at all");
   EXPECT_EQ(Told(IDS_DB_DAMAGED, files.Database(), [] { return Launch("OPEN_DB"); }), 3);
   EXPECT_EQ(ReadText(files.Database()), "not a database at all");
+}
+
+// With a document open in the editor, a failing command's box shows over the editor, takes the
+// pen on its button there, and the relay hears the command failed once it is answered.
+TEST_F(DesktopCommandsInProcess, WithTheEditorInFrontAFailingCommandsBoxIsTappedAndTheRelayAnswered) {
+  CBstr owner, data;
+  ASSERT_TRUE(GetOwnerInfoFilePath(owner));
+  ASSERT_TRUE(GetAppDataFolder(data, true));
+  const std::u16string templates = data.str() + u"Templates";
+  const CDatabaseFiles files = GetDatabaseFiles();
+  struct Case { const char* word; std::function<void()> arrange; std::u16string text; };
+  const Case cases[] = {
+      {"GET_OWNER_INFO", [] { platform::InjectFault(platform::Fault::DiskFull, 0, 1000); },
+       platform::FormatWide(LoadResText(IDS_DESKTOP_DISK_FULL_OWNER_INFO), {owner.str()})},
+      {"RETRIEVING_INVOICES", [&] {
+         std::filesystem::remove_all(Linux(templates));
+         WriteText(templates, "a file where the folder belongs");
+       },
+       platform::FormatWide(LoadResText(IDS_DESKTOP_TEMPLATE_IN_THE_WAY), {templates})},
+      {"RETRIEVING_INVOICES", [&] {
+         std::filesystem::remove(Linux(templates));
+         std::filesystem::create_directories(Linux(templates + u"\\KTWInvoice.XSL.new"));
+       },
+       platform::FormatWide(LoadResText(IDS_DESKTOP_TEMPLATE_IN_THE_WAY), {templates + u"\\KTWInvoice.XSL.new"})},
+      {"OPEN_DB", [&] {
+         Launch("CLOSE_DB");
+         WriteText(files.Database(), "not a database at all");
+       },
+       platform::FormatWide(LoadResText(IDS_DB_DAMAGED), {files.Database()})},
+  };
+  SendMessageW(m_hwnd, WM_COMMAND, IDM_NEW_INVOICE, 0);
+  HWND editor = m_program.GetMainFrame()->GetEditor()->GetWindow();
+  ASSERT_TRUE(IsWindowVisible(editor));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    c.arrange();
+    platform::testing::UiScript ui;
+    ui.ExpectMessageBox(c.text, IDOK);  // tapped where the screen shows its button
+    EXPECT_EQ(Launch(c.word), 3);
+    platform::ClearFaults();
+    EXPECT_EQ(ui.Pending(), 0u);
+    platform::PumpMessages();
+    EXPECT_EQ(GetActiveWindow(), editor) << "the editor has the front again";
+  }
 }
 
 TEST_F(DesktopCommandsInProcess, TheProgressWindowTakesItsOwnTapsAndIsSeenOverTheEditor) {

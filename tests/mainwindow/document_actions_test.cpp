@@ -3,7 +3,10 @@
 // and customer balances moved through their parents.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +43,7 @@
 #include "mainwindow/RegisterList.h"
 #include "mainwindow/RowActions.h"
 #include "platform/commctrl/CommCtrl.h"
+#include "platform/kernel/DeviceRoot.h"
 #include "platform/printing/PrintEngines.h"
 #include "platform/shell/FileDialogs.h"
 #include "platform/testing/ControlDrivers.h"
@@ -276,6 +280,39 @@ TEST_F(DocumentActions, SettingsExportedFromTheMenuComeBackOnImport) {
   ui.ExpectDialog(0, [](DialogDriver& d) { d.Cancel(); });  // cancelled: nothing read
   SendMessageW(m_frame->GetHwnd(), WM_COMMAND, IDM_MAIN_IMPORT_SETTINGS, 0);
   ExportThenImportSettings(ui, true);
+  std::u16string button;
+  CPreferences().GetString(u"Button1", button);
+  EXPECT_EQ(button, u"Scan");
+  EXPECT_EQ(ui.Pending(), 0u);
+}
+
+// Settings another program is writing are told on import as Options tells them, and OK once
+// they are free stores the file.
+TEST_F(DocumentActions, AnImportWhileAnotherProgramHoldsTheSettingsSaysSoAndStoresOnOkOnceFree) {
+  CPreferences().SetString(u"Button1", u"Scan");  // the trigger button, as Options' Bar Codes page keeps it
+  UiScript ui;
+  ExportThenImportSettings(ui, false);
+  CPreferences().SetString(u"Button1", u"Other");
+  // The other program lets go while the box is up; the box is answered OK.
+  struct FreedWhileTold final : platform::MessageBoxHandler {
+    int held = -1;
+    std::vector<std::u16string> texts;
+    int OnMessageBox(const platform::MessageBoxRecord& box) override {
+      texts.push_back(box.text);
+      if (held >= 0) ::close(held);
+      held = -1;
+      return IDOK;
+    }
+  } boxes;
+  std::filesystem::path lock = platform::MapDevicePath(u"\\Windows\\Registry\\HKEY_CURRENT_USER.reg");
+  lock += ".lock";
+  boxes.held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(boxes.held, LOCK_EX), 0);
+  platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&boxes);
+  ui.ExpectDialog(0, [](DialogDriver& d) { d.TypeInto(kFileDialogName, u"Slateway.oat").Ok(); });
+  SendMessageW(m_frame->GetHwnd(), WM_COMMAND, IDM_MAIN_IMPORT_SETTINGS, 0);
+  platform::SetMessageBoxHandler(previous);
+  EXPECT_EQ(boxes.texts, (std::vector<std::u16string>{LoadResText(IDS_SETTINGS_IN_USE), u"The settings were imported."}));
   std::u16string button;
   CPreferences().GetString(u"Button1", button);
   EXPECT_EQ(button, u"Scan");

@@ -23,6 +23,7 @@
 #include "mainwindow/SampleDevice.h"
 #include "platform/base/Format.h"
 #include "platform/htmlview/HtmlControl.h"
+#include "platform/ipc/Channel.h"
 #include "platform/testing/ControlDrivers.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "platform/testing/UiScript.h"
@@ -138,6 +139,20 @@ TEST_F(ProgramStartup, ADeviceFolderThatCannotBeWrittenIsToldOnceAtStart) {
   ASSERT_EQ(program.Start(u""), ProgramStart::Started);
   EXPECT_EQ(boxes.Pending(), 0u);
   program.End();
+
+  // Its programs' meeting folder in the temporary folder taken as well: that is named too.
+  const std::filesystem::path system = Root() / "system";
+  const std::filesystem::path taken = system / "tmp" / ("slateway-" + std::to_string(::geteuid()));
+  std::filesystem::create_directories(system / "tmp");
+  std::ofstream(taken) << "not a folder";
+  platform::ipc::SetSystemFoldersForTests(system);
+  boxes.Expect(platform::FormatWide(kReadOnlyDeviceText, {Root().u16string()}));
+  boxes.Expect(platform::FormatWide(kMeetingFolderTakenText, {taken.u16string()})).Caption(u"Slateway");
+  CProgram again;
+  EXPECT_EQ(again.Start(u""), ProgramStart::Started);
+  platform::ipc::SetSystemFoldersForTests({});
+  EXPECT_EQ(boxes.Pending(), 0u);
+  again.End();
 }
 
 // A pipe, a link to an endless device and a folder with documents' names are passed over
@@ -306,7 +321,8 @@ TEST_F(ProgramStartup, TheCommandLineNamesADocumentUpToItsExtension) {
   EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(u"\\My Documents\\INV1.QVN extra"), u"\\My Documents\\INV1.QVN");
   EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(u"A.Q"), u"A.Q");
   EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(u""), u"");
-  EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(std::u16string(400, u'x')).size(), 259u);
+  EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(u"\\J. Smith\\INV1.QVN extra"), u"\\J. Smith\\INV1.QVN");
+  EXPECT_EQ(CMainFrame::DocumentNameFromCommandLine(std::u16string(400, u'x')).size(), 400u) << "a long name is kept whole";
 }
 
 // The editor in front at close: its document is saved and opens again at the next start,
@@ -359,12 +375,16 @@ TEST_F(ProgramStartup, TheEditorsDocumentComesBackAtTheNextStart) {
   ASSERT_TRUE(prefs.GetString(u"LastInvoice", forgotten));
   EXPECT_EQ(forgotten, u"");
 
-  // Named on the command line, a document opens in the editor whatever view was stored.
+  // Named on the command line, a document opens in the editor whatever view was stored, also
+  // under a name as long as the device allows (250 bytes) with a "." before its extension.
   std::filesystem::path named;
   for (const auto& entry : std::filesystem::directory_iterator(Linux(mainwindow_test::kDocuments)))
     if (entry.path().extension() == ".QVN") named = entry.path();
   ASSERT_FALSE(named.empty());
-  const std::u16string argument = std::u16string(mainwindow_test::kDocuments) + named.filename().u16string();
+  std::string longName = "Invoice for J. Smith, caf\xc3\xa9 ";
+  longName += std::string(250 - 4 - longName.size(), 'x') + ".QVN";
+  std::filesystem::rename(named, named.parent_path() / longName);
+  const std::u16string argument = std::u16string(mainwindow_test::kDocuments) + platform::ToUtf16(longName);
   CProgram program;
   ASSERT_EQ(program.Start(argument), ProgramStart::Started);
   CDocumentView* editor = program.GetMainFrame()->GetEditor();

@@ -117,6 +117,27 @@ TEST_F(RelayTest, AStartThatFailsShowsTwoBoxesAndSendsNothing) {
   EXPECT_EQ(platform::ProcessLaunches()[0].commandLine, u"");
 }
 
+// A read-only device whose meeting folder in the temporary folder is not the user's own: the
+// relay answers at once that the program cannot be reached, and starts none that could not be.
+TEST_F(RelayTest, WithTheMeetingFolderTakenTheRelayAnswersAtOnceAndStartsNothing) {
+  const std::filesystem::path system = Root() / "system";
+  const std::filesystem::path taken = system / "tmp" / ("slateway-" + std::to_string(::geteuid()));
+  std::filesystem::create_directories(system / "tmp");
+  std::filesystem::create_directories(Root() / "elsewhere");
+  std::filesystem::create_directory_symlink(Root() / "elsewhere", taken);
+  platform::ipc::SetSystemFoldersForTests(system);
+  platform::InjectFault(platform::Fault::ReadOnlyRoot, 0, 1 << 20);
+  platform::SetProcessLauncher([](const platform::ProcessLaunch&) { return ERROR_FILE_NOT_FOUND; });
+  platform::ClearProcessLaunches();
+  EXPECT_EQ(platform::MeetingFolderInTheWay(), taken.u16string());
+  EXPECT_EQ(RunRelay(u"GET_OWNER_INFO"), kRelayNoAnswer);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(platform::ProcessLaunches().empty());
+  platform::ClearFaults();
+  EXPECT_EQ(platform::MeetingFolderInTheWay(), u"") << "a root that can be written meets in itself";
+  platform::ipc::SetSystemFoldersForTests({});
+}
+
 TEST_F(RelayTest, UsageErrorsAndUnknownWordsStartNothingAndHelpTouchesNoDevice) {
   // A start would work: the stand-in waits where the relay looks for the program.
   CRegistryKey(nullptr, kRootKeyPath).SetString(CBstr(u"ProgramPath"), CBstr(u"\\Apps"));
