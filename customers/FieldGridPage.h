@@ -32,6 +32,9 @@ class CFieldGridPage : public CDialogObject<CFieldGridPage> {
   void LayOut(int width, int height);
   void OnTap(int row, int column, POINT point);
   void StartCellEditor(int row, bool asList);
+  // A page shown in its tab takes what is typed next: into its open caption editor, else
+  // into the first caption that is typed. False when the page has none.
+  bool FocusCaption();
   void EndEdit(bool cancelled);
   RECT CaptionCell(int row) const;
   // After the list paints itself: the drop-down arrow of list rows and a light rule

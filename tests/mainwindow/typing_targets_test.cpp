@@ -10,6 +10,7 @@
 #include "core/EmailMessageForm.h"
 #include "core/NameForm.h"
 #include "customers/CustomerDlg.h"
+#include "customers/CustomizeDlg.h"
 #include "customers/ListEntryForm.h"
 #include "document/JobRecord.h"
 #include "document/ShipToAddress.h"
@@ -123,6 +124,8 @@ TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningA
       {"memorize", IDD_MEMORIZE, [&] { CMemorizeDlg(res, nullptr, u"Hallett").DoModal(); }},
       {"job", 0, [&] { CJobDlg(res, nullptr, store, -1, &job).DoModal(); }},
       {"company", 0, [&] { CSelectCompanyDlg(res, nullptr, company, second, 0).DoModal(); }},
+      {"customize", IDD_TABBED_FORM,
+       [&] { CCustomizeDlg(res, nullptr, 0, *m_settings, *doc, nullptr).DoModal(); }},
       // The customer form keeps the keyboard as the user left it: here raised by its button.
       {"edit customer", IDD_TABBED_FORM,
        [&] {
