@@ -8,6 +8,7 @@
 #include "core/ScreenResolution.h"
 #include "core/TextHelpers.h"
 #include "core/UiMetrics.h"
+#include "platform/base/CutApart.h"
 #include "platform/commctrl/CommCtrl.h"
 #include "platform/module/Module.h"
 #include "platform/shell/Shell.h"
@@ -237,6 +238,27 @@ RECT CFieldGridPage::CaptionCell(int row) const {
   return cell;
 }
 
+std::u16string CFieldGridPage::ShownLabel(int row) const {
+  std::u16string label = m_model.CellText(row, CFieldGridModel::kLabelColumn);
+  RECT cell{};
+  cell.top = CFieldGridModel::kLabelColumn;
+  cell.left = LVIR_LABEL;
+  if (label.empty() || !SendMessageW(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return label;
+  std::vector<std::u16string> others;
+  for (int r = 0; r < m_model.RowCount(); ++r)
+    if (r != row) others.push_back(m_model.CellText(r, CFieldGridModel::kLabelColumn));
+  CWindowDC dc(m_list);
+  CSelectObjectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(m_list, WM_GETFONT, 0, 0)));
+  HDC measuring = dc.get();
+  auto width = [measuring](std::u16string_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(measuring, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  // The list keeps its text two pixels inside each side of the cell.
+  return platform::CutApart(label, others, cell.right - cell.left - 2 * platform::kListViewTextInset, width);
+}
+
 void CFieldGridPage::OnTap(int row, int column, POINT point) {
   if (column == CFieldGridModel::kScreenColumn || column == CFieldGridModel::kPrinterColumn) {
     if (m_model.Toggle(row, column)) SendMessageW(m_list, LVM_REDRAWITEMS, row, row);
@@ -407,7 +429,9 @@ INT_PTR CFieldGridPage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
         int row = static_cast<int>(info->item.iItem);
         if (info->item.mask & LVIF_TEXT) {
-          std::u16string text = m_model.CellText(row, info->item.iSubItem);
+          std::u16string text = info->item.iSubItem == CFieldGridModel::kLabelColumn
+                                    ? ShownLabel(row)
+                                    : m_model.CellText(row, info->item.iSubItem);
           size_t room = info->item.cchTextMax > 0 ? static_cast<size_t>(info->item.cchTextMax - 1) : 0;
           size_t n = text.copy(info->item.pszText, std::min(room, text.size()));
           if (info->item.cchTextMax > 0) info->item.pszText[n] = 0;
