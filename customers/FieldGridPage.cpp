@@ -238,25 +238,29 @@ RECT CFieldGridPage::CaptionCell(int row) const {
   return cell;
 }
 
-std::u16string CFieldGridPage::ShownLabel(int row) const {
-  std::u16string label = m_model.CellText(row, CFieldGridModel::kLabelColumn);
+std::u16string CFieldGridPage::ShownText(int row, int column) const {
+  std::u16string text = m_model.CellText(row, column);
   RECT cell{};
-  cell.top = CFieldGridModel::kLabelColumn;
+  cell.top = column;
   cell.left = LVIR_LABEL;
-  if (label.empty() || !SendMessageW(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return label;
+  if (text.empty() || !SendMessageW(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return text;
   std::vector<std::u16string> others;
   for (int r = 0; r < m_model.RowCount(); ++r)
-    if (r != row) others.push_back(m_model.CellText(r, CFieldGridModel::kLabelColumn));
+    if (r != row) others.push_back(m_model.CellText(r, column));
   CWindowDC dc(m_list);
   CSelectObjectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(m_list, WM_GETFONT, 0, 0)));
   HDC measuring = dc.get();
-  auto width = [measuring](std::u16string_view text) {
+  auto width = [measuring](std::u16string_view piece) {
     SIZE size{};
-    GetTextExtentPoint32W(measuring, text.data(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(measuring, piece.data(), static_cast<int>(piece.size()), &size);
     return static_cast<int>(size.cx);
   };
-  // The list keeps its text two pixels inside each side of the cell.
-  return platform::CutApart(label, others, cell.right - cell.left - 2 * platform::kListViewTextInset, width);
+  // The list keeps its text two pixels inside each side of the cell; a list row's arrow
+  // covers the caption's end.
+  int room = cell.right - cell.left - 2 * platform::kListViewTextInset;
+  const FieldGridRow* record = m_model.Row(row);
+  if (column == CFieldGridModel::kCaptionColumn && record && record->IsListKind()) room -= kArrowWidth;
+  return platform::CutApart(text, others, room, width);
 }
 
 void CFieldGridPage::OnTap(int row, int column, POINT point) {
@@ -429,9 +433,10 @@ INT_PTR CFieldGridPage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
         int row = static_cast<int>(info->item.iItem);
         if (info->item.mask & LVIF_TEXT) {
-          std::u16string text = info->item.iSubItem == CFieldGridModel::kLabelColumn
-                                    ? ShownLabel(row)
-                                    : m_model.CellText(row, info->item.iSubItem);
+          const int column = info->item.iSubItem;
+          const bool cut = column == CFieldGridModel::kLabelColumn ||
+                           (column == CFieldGridModel::kCaptionColumn && row != m_editedRow);
+          std::u16string text = cut ? ShownText(row, column) : m_model.CellText(row, column);
           size_t room = info->item.cchTextMax > 0 ? static_cast<size_t>(info->item.cchTextMax - 1) : 0;
           size_t n = text.copy(info->item.pszText, std::min(room, text.size()));
           if (info->item.cchTextMax > 0) info->item.pszText[n] = 0;

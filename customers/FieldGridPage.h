@@ -37,9 +37,9 @@ class CFieldGridPage : public CDialogObject<CFieldGridPage> {
   bool FocusCaption();
   void EndEdit(bool cancelled);
   RECT CaptionCell(int row) const;
-  // Row `row`'s label as its column shows it: cut, when too long, to the part that tells
-  // it from the page's other labels ("Cust… 1:" and "Cust… 2:").
-  std::u16string ShownLabel(int row) const;
+  // A label or caption as its cell shows it: cut, when too long, to the part that tells it
+  // from the same column's other rows ("Cust… 1:" and "Cust… 2:").
+  std::u16string ShownText(int row, int column) const;
   // After the list paints itself: the drop-down arrow of list rows and a light rule
   // under each row with a caption.
   static LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -38,7 +38,7 @@ std::u16string CutApart(std::u16string_view text, std::span<const std::u16string
     while (same < text.size() && same < other.size() && text[same] == other[same]) ++same;
     differ = std::max(differ, same);
   }
-  if (differ + 1 >= text.size()) return PlainCut(text, room, width);
+  if (differ >= text.size()) return PlainCut(text, room, width);
   struct Cut {
     std::u16string shown;
     size_t kept;  // letters of the text it shows

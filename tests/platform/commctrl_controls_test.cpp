@@ -131,6 +131,7 @@ TEST(CutApart, LabelsCutApartAt240) {
   const std::vector<std::u16string> job{u"Address Info", u"Bill To", u"Ship To", u"Additional Info",
                                         u"Payment Info", u"Job Info", u"Notes"};
   const std::vector<std::u16string> columns{u"Amount:", u"Custom 1:", u"Custom 2:"};
+  const std::vector<std::u16string> captions{u"TAX AMT", u"Custom 1", u"Custom 2", u"Custom"};
   const struct {
     const std::vector<std::u16string>* labels;
     std::u16string text;
@@ -146,6 +147,8 @@ TEST(CutApart, LabelsCutApartAt240) {
       {&job, u"Additional Info", 30, u"Addi\u2026"},
       {&columns, u"Custom 1:", 48, u"Cust\u2026 1:"},      // the word that differs kept whole
       {&columns, u"Custom 2:", 48, u"Cust\u2026 2:"},
+      {&captions, u"Custom 2", 36, u"Cus\u2026 2"},       // told apart by its last letter
+      {&captions, u"Custom", 30, u"Cust\u2026"},         // the start of the others: a plain cut
   };
   for (const auto& c : cases) {
     std::vector<std::u16string> others;
