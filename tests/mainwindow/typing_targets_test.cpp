@@ -100,6 +100,10 @@ TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningA
   patio.SetField(kCustParentFullName, u"Hallett");
   patio.SetField(kCustName, u"Patio");
   CCustomerDialogRunner customers(res, store);
+  auto edit = [&](CTableCustomer& record) {
+    SipShowIM(SIPF_ON);
+    customers.Run(nullptr, record, CustomerDialogMode::kEditCustomer);
+  };
 
   const struct {
     const char* name;
@@ -127,33 +131,15 @@ TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningA
       {"customize", IDD_TABBED_FORM,
        [&] { CCustomizeDlg(res, nullptr, 0, *m_settings, *doc, nullptr).DoModal(); }},
       // The customer form keeps the keyboard as the user left it: here raised by its button.
-      {"edit customer", IDD_TABBED_FORM,
-       [&] {
-         SipShowIM(SIPF_ON);
-         customers.Run(nullptr, customer, CustomerDialogMode::kEditCustomer);
-       }},
-      {"edit job", IDD_TABBED_FORM,
-       [&] {
-         SipShowIM(SIPF_ON);
-         customers.Run(nullptr, patio, CustomerDialogMode::kEditCustomer);
-       }},
+      {"edit customer", IDD_TABBED_FORM, [&] { edit(customer); }},
+      {"edit job", IDD_TABBED_FORM, [&] { edit(patio); }},
   };
   for (const auto& form : forms) Check(form.name, form.templateId, form.run);
-}
 
-// Edit Customer opens on Company, not on the Balance figure a stray key would replace.
-TEST_F(TypingTargets, EditCustomerOpensOnCompanyAndKeepsTheBalance) {
-  CTableCustomer customer;
-  customer.SetField(kCustName, u"Hallett");
-  customer.SetField(kCustFullName, u"Hallett");
-  customer.SetField(kCustTotalBalance, u"82.49");
+  // Edit Customer opens on Company, not on the Balance figure a stray key would replace.
   platform::testing::UiScript ui;
-  ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) {
-    d.Type(u"9");
-    d.Ok();
-  });
-  CCustomerDialogRunner(GetResourceInstance(), &stores->store).Run(nullptr, customer, CustomerDialogMode::kEditCustomer);
-  EXPECT_EQ(ui.Pending(), 0u);
+  ui.ExpectDialog(IDD_TABBED_FORM, [](DialogDriver& d) { d.Type(u"9").Ok(); });
+  edit(customer);
   EXPECT_EQ(customer.FieldView(kCustTotalBalance), u"82.49");
   EXPECT_EQ(customer.FieldView(kCustCompanyName), u"9");
 }
