@@ -152,7 +152,12 @@ void CFieldForm::OnInitDialog() {
   RewrapMultiLineFields();
   m_filled = true;
   SetFocus(list);
-  PostMessageW(dialog, kMsgStartEditor, 0, m_currentField);
+  // A form that raises the keyboard, and a page in a tab, open with a caret to type into:
+  // when the current field opens no editor, the first field that takes typing is opened.
+  const FormField* current = m_model.Field(m_currentField);
+  const bool opens = current && (current->flags & kFlagEditable) && !(current->flags & kFlagHidden);
+  const bool caret = !m_modal || m_raiseInputPanel;
+  PostMessageW(dialog, kMsgStartEditor, 0, caret && !opens ? FirstTypedField() : m_currentField);
 }
 
 void CFieldForm::RewrapMultiLineFields() {

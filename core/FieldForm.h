@@ -74,6 +74,10 @@ class CFieldForm : public CDialogObject<CFieldForm> {
   // field that takes typing (the current one when it does): what is typed next lands
   // where the caret shows. False when the page has no such field.
   bool FocusPageField();
+  // Whether field `index` opens an editor that takes letters (not a list or a calendar).
+  bool TakesTyping(int index) const;
+  // The current field when it takes typing, else the first that does; -1 when none does.
+  int FirstTypedField() const;
   enum class EditorKind { kText, kMultiLine, kDropDown };
   static EditorKind EditorKindOf(const FormField& field, int asKind);
   int TappedKind(int index, POINT point) const;

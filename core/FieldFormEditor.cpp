@@ -87,6 +87,11 @@ void CFieldForm::StartEditor(int index, int asKind, bool hidden, bool raisePanel
     right = std::min<int>(left + 2 * kEditorTextInset + RowTextWidth(), client.right);
     if (field->kind == kFieldChoiceText) right -= GetUiMetric(41);  // the arrow stays tappable
   }
+  // A typed text with choices leaves its arrow uncovered: the list stays a tap away while
+  // the caret is in the text.
+  // (The arrow stands where the rows' painting puts it, which may not have happened yet.)
+  const int arrowLeft = row.left + m_labelWidth + m_valueWidth - GetUiMetric(41) - 8;
+  if (!dropDown && CFieldFormModel::HasArrow(field->kind) && arrowLeft > left) right = std::min(right, arrowLeft);
   int top = row.top + 1;
   int height = row.bottom - row.top - 1;
   if (multiLine) {
@@ -163,20 +168,28 @@ void CFieldForm::StartEditor(int index, int asKind, bool hidden, bool raisePanel
   if (dropDown) SendMessageW(m_editor, CB_SHOWDROPDOWN, TRUE, 0);
 }
 
+bool CFieldForm::TakesTyping(int index) const {
+  const FormField* field = m_model.Field(index);
+  return field && (field->flags & kFlagEditable) && !(field->flags & kFlagHidden) &&
+         CFieldFormModel::HasEditor(field->kind) && field->kind != kFieldDate && field->kind != kFieldMultiLineRow &&
+         EditorKindOf(*field, 0) != EditorKind::kDropDown;
+}
+
+int CFieldForm::FirstTypedField() const {
+  if (TakesTyping(m_currentField)) return m_currentField;
+  for (int i = 0; i < m_model.FieldCount(); ++i)
+    if (TakesTyping(i)) return i;
+  return -1;
+}
+
 bool CFieldForm::FocusPageField() {
+  // An open list of choices takes no letters: what is typed would go nowhere.
+  if (m_editor && IsWindow(m_editor) && m_editorKind == EditorKind::kDropDown) CommitEditor();
   if (m_editor && IsWindow(m_editor)) {
     SetFocus(m_editor);
     return GetFocus() == m_editor;
   }
-  auto typed = [this](int index) {
-    const FormField* field = m_model.Field(index);
-    return field && (field->flags & kFlagEditable) && !(field->flags & kFlagHidden) &&
-           CFieldFormModel::HasEditor(field->kind) && field->kind != kFieldDate &&
-           EditorKindOf(*field, 0) != EditorKind::kDropDown;
-  };
-  int first = typed(m_currentField) ? m_currentField : -1;
-  for (int i = 0; first < 0 && i < m_model.FieldCount(); ++i)
-    if (typed(i)) first = i;
+  int first = FirstTypedField();
   if (first < 0) return false;
   StartEditor(first, 0, false, false);
   // A page not in view yet opens the editor without the focus: the list keeps it then.

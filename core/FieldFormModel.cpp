@@ -234,8 +234,11 @@ void CFieldFormModel::CommitText(int index, const CBstr* typed, const std::vecto
   if (field->kind == kFieldChoiceText) changed = true;
   const CBstr trimmed = typed ? TypedText(index, *typed) : CBstr();
   const CBstr* text = typed ? &trimmed : nullptr;
-  // While the form opens, an unchanged text is still wrapped over its rows.
-  if (!text || (text->view() == field->value.view() && !initialising)) return;
+  // While the form opens, an unchanged text is still wrapped over its rows. A text of
+  // several rows is compared whole: an editor opened and left as it was changes nothing.
+  const bool same = field->kind == kFieldMultiLine ? text && text->view() == EditorText(index)
+                                                   : text && text->view() == field->value.view();
+  if (!text || (same && !initialising)) return;
   changed = true;
   if (field->kind != kFieldMultiLine) {
     if (field->kind != kFieldChoiceText) field->value = *text;
@@ -265,9 +268,12 @@ void CFieldFormModel::CommitText(int index, const CBstr* typed, const std::vecto
 
 void CFieldFormModel::CommitSplitText(int index, const CBstr* text, const TextMeasure& measure, float width) {
   FormField* field = Field(index);
-  if (!field) return;
-  changed = true;
-  if (!text) return;
+  if (!field || !text) return;
+  CBstr before;
+  GetFieldText(index, before, FieldRows::Joined);
+  // Split again even when unchanged (a narrower form wraps anew), but only a new text is
+  // a change: an editor opened and left as it was changes nothing.
+  if (before.view() != text->view() || initialising) changed = true;
   int last = LastRowOf(index);
   for (int row = index + 1; row <= last; ++row) Field(row)->value = CBstr(u"");
   CBstr rest = *text;

@@ -68,7 +68,8 @@ INT_PTR CDocOptionsDlg::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) SHSipPreference(GetHwnd(), SIP_UP);
+      // Four check boxes and nothing to type: the keyboard would only hide them.
+      if (LOWORD(wParam) != WA_INACTIVE) SHSipPreference(GetHwnd(), SIP_DOWN);
       return FALSE;
     case WM_SETTINGCHANGE:
       if (wParam == SPI_SETSIPINFO) FitToScreen();

@@ -40,8 +40,15 @@ class CCustomerPages {
   static const char16_t* Caption(int page);
   static int LabelWidth(int page);
   bool HasPage(int page) const { return page != kPageJobInfo || m_flags.job; }
-  // The row that has the focus when the page opens.
-  int FocusRow(int page) const { return page == kPageAddressInfo && m_flags.newJob ? 1 : 0; }
+  // The row that has the focus when the page opens. A customer being edited opens on
+  // Company, the first row that names it: the Balance row above is a figure a stray key
+  // would replace.
+  int FocusRow(int page) const {
+    if (page != kPageAddressInfo) return 0;
+    if (m_flags.newJob) return 1;
+    return m_flags.job || m_flags.newCustomer ? 0 : kAddressCompanyRow;
+  }
+  static constexpr int kAddressCompanyRow = 2;
   const CustomerDialogFlags& Flags() const { return m_flags; }
 
   // Reads the seven choice lists from the store (null: every list empty).

@@ -8,6 +8,7 @@
 #include "core/ScreenResolution.h"
 #include "core/TextHelpers.h"
 #include "core/UiMetrics.h"
+#include "platform/base/CutApart.h"
 #include "platform/commctrl/CommCtrl.h"
 #include "platform/module/Module.h"
 #include "platform/shell/Shell.h"
@@ -162,7 +163,7 @@ void CFieldGridPage::SetupList() {
   m_listDefaultProc =
       reinterpret_cast<WNDPROC>(SetWindowLongW(m_list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CFieldGridPage::ListProc)));
   SetFocus(m_list);
-  PostMessageW(page, kMsgStartEditor, 0, m_startRow);
+  PostMessageW(page, kMsgStartEditor, 0, -1);
 }
 
 void CFieldGridPage::LayOut(int width, int height) {
@@ -237,6 +238,31 @@ RECT CFieldGridPage::CaptionCell(int row) const {
   return cell;
 }
 
+std::u16string CFieldGridPage::ShownText(int row, int column) const {
+  std::u16string text = m_model.CellText(row, column);
+  RECT cell{};
+  cell.top = column;
+  cell.left = LVIR_LABEL;
+  if (text.empty() || !SendMessageW(m_list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell))) return text;
+  std::vector<std::u16string> others;
+  for (int r = 0; r < m_model.RowCount(); ++r)
+    if (r != row) others.push_back(m_model.CellText(r, column));
+  CWindowDC dc(m_list);
+  CSelectObjectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(m_list, WM_GETFONT, 0, 0)));
+  HDC measuring = dc.get();
+  auto width = [measuring](std::u16string_view piece) {
+    SIZE size{};
+    GetTextExtentPoint32W(measuring, piece.data(), static_cast<int>(piece.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  // The list keeps its text two pixels inside each side of the cell; a list row's arrow
+  // covers the caption's end.
+  int room = cell.right - cell.left - 2 * platform::kListViewTextInset;
+  const FieldGridRow* record = m_model.Row(row);
+  if (column == CFieldGridModel::kCaptionColumn && record && record->IsListKind()) room -= kArrowWidth;
+  return platform::CutApart(text, others, room, width);
+}
+
 void CFieldGridPage::OnTap(int row, int column, POINT point) {
   if (column == CFieldGridModel::kScreenColumn || column == CFieldGridModel::kPrinterColumn) {
     if (m_model.Toggle(row, column)) SendMessageW(m_list, LVM_REDRAWITEMS, row, row);
@@ -284,8 +310,28 @@ void CFieldGridPage::StartCellEditor(int row, bool asList) {
   SetWindowLongW(m_editor, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_editorDefaultProc = reinterpret_cast<WNDPROC>(
       SetWindowLongW(m_editor, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CFieldGridPage::EditorProc)));
+  // Only the page in view takes the focus, or the last page set up would keep it.
+  if (!IsWindowVisible(GetHwnd())) return;
   SetFocus(m_editor);
   if (asList) SendMessageW(m_editor, CB_SHOWDROPDOWN, TRUE, 0);
+}
+
+bool CFieldGridPage::FocusCaption() {
+  if (m_editor && IsWindow(m_editor) && GetDlgCtrlID(m_editor) == IDC_GRID_CAPTION_EDIT) {
+    SetFocus(m_editor);
+    return GetFocus() == m_editor;
+  }
+  auto typed = [this](int row) {
+    const FieldGridRow* record = m_model.Row(row);
+    return record && record->IsEditable() &&
+           (record->kind == FieldGridRow::kTextBox || record->kind == FieldGridRow::kTextOrList);
+  };
+  int row = typed(m_startRow) ? m_startRow : -1;
+  for (int r = 0; row < 0 && r < m_model.RowCount(); ++r)
+    if (typed(r)) row = r;
+  if (row < 0 || m_widths[3] == 0) return false;
+  StartCellEditor(row, false);
+  return m_editor && GetFocus() == m_editor;
 }
 
 void CFieldGridPage::EndEdit(bool cancelled) {
@@ -336,7 +382,10 @@ LRESULT CFieldGridPage::OnEditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
       LRESULT result = CallWindowProcW(base, hwnd, msg, wParam, lParam);
       // A drop-down list keeps the edit while its own list has the focus.
       HWND to = reinterpret_cast<HWND>(wParam);
-      if (m_editor == hwnd && !(to && GetParent(to) == hwnd)) PostMessageW(GetHwnd(), kMsgCloseEditor, 0, 0);
+      // The close names its editor: a tap on another caption may have opened the next one
+      // before the close arrives, and that one stays open.
+      if (m_editor == hwnd && !(to && GetParent(to) == hwnd))
+        PostMessageW(GetHwnd(), kMsgCloseEditor, 0, reinterpret_cast<LPARAM>(hwnd));
       return result;
     }
     default:
@@ -360,11 +409,19 @@ INT_PTR CFieldGridPage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetupList();
       return FALSE;
     case kMsgStartEditor:
+      // -1: the page was set up, and the page in view opens its first typed caption.
       if (static_cast<int>(lParam) >= 0) StartCellEditor(static_cast<int>(lParam), false);
+      else if (IsWindowVisible(GetHwnd())) FocusCaption();
       return TRUE;
     case kMsgCloseEditor:
-      EndEdit(false);
+      if (!lParam || reinterpret_cast<HWND>(lParam) == m_editor) EndEdit(false);
       return TRUE;
+    case WM_SETFOCUS:
+      if (!IsWindowVisible(GetHwnd())) return FALSE;
+      if (FocusCaption()) return TRUE;
+      // Only check boxes here: the keyboard would type nowhere.
+      SHSipPreference(GetHwnd(), SIP_DOWN);
+      return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) == 1015 || LOWORD(wParam) == 1016) m_model.MarkChanged();
       if (m_editor && reinterpret_cast<HWND>(lParam) == m_editor && HIWORD(wParam) == CBN_SELENDOK) SetFocus(m_list);
@@ -376,7 +433,10 @@ INT_PTR CFieldGridPage::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
         int row = static_cast<int>(info->item.iItem);
         if (info->item.mask & LVIF_TEXT) {
-          std::u16string text = m_model.CellText(row, info->item.iSubItem);
+          const int column = info->item.iSubItem;
+          const bool cut = column == CFieldGridModel::kLabelColumn ||
+                           (column == CFieldGridModel::kCaptionColumn && row != m_editedRow);
+          std::u16string text = cut ? ShownText(row, column) : m_model.CellText(row, column);
           size_t room = info->item.cchTextMax > 0 ? static_cast<size_t>(info->item.cchTextMax - 1) : 0;
           size_t n = text.copy(info->item.pszText, std::min(room, text.size()));
           if (info->item.cchTextMax > 0) info->item.pszText[n] = 0;

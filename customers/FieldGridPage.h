@@ -32,8 +32,14 @@ class CFieldGridPage : public CDialogObject<CFieldGridPage> {
   void LayOut(int width, int height);
   void OnTap(int row, int column, POINT point);
   void StartCellEditor(int row, bool asList);
+  // A page shown in its tab takes what is typed next: into its open caption editor, else
+  // into the first caption that is typed. False when the page has none.
+  bool FocusCaption();
   void EndEdit(bool cancelled);
   RECT CaptionCell(int row) const;
+  // A label or caption as its cell shows it: cut, when too long, to the part that tells it
+  // from the same column's other rows ("Cust… 1:" and "Cust… 2:").
+  std::u16string ShownText(int row, int column) const;
   // After the list paints itself: the drop-down arrow of list rows and a light rule
   // under each row with a caption.
   static LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

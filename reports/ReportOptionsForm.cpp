@@ -11,6 +11,8 @@ constexpr int kHelpTopic = 19;
 constexpr DWORD kPresetFlags = kFlagDateRange | kFlagEditable;
 constexpr int kDateLength = 12;
 constexpr int kTypeLength = 15;
+// Dates and lists chosen by the pen: the keyboard stays down, it would only hide the rows.
+constexpr bool kNothingTyped = false;
 
 void Fill(FieldChoiceList& list, std::initializer_list<std::u16string_view> texts) {
   list.count = 0;
@@ -42,7 +44,7 @@ CReportOptionsForm::CReportOptionsForm(HINSTANCE resources, HWND parent, bool wi
 CReportOptionsForm::~CReportOptionsForm() = default;
 
 INT_PTR CReportOptionsForm::Run() {
-  const INT_PTR code = m_form->DoModal(IDD_FIELD_FORM, kHelpTopic, true);
+  const INT_PTR code = m_form->DoModal(IDD_FIELD_FORM, kHelpTopic, kNothingTyped);
   if (code == CFieldFormModel::kEndCancelled) return code;
   CPreferences prefs;
   m_form->GetFieldText(0, m_datePreset);

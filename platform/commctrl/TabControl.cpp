@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/CutApart.h"
 #include "platform/commctrl/CommCtrlInternal.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/Paint.h"
@@ -40,10 +41,24 @@ RECT Client(HWND hwnd) {
   return r;
 }
 
+std::vector<std::u16string> OtherTexts(const TabControl& m, size_t i) {
+  std::vector<std::u16string> others;
+  for (size_t k = 0; k < m.tabs.size(); ++k)
+    if (k != i) others.push_back(m.tabs[k].text);
+  return others;
+}
+
+// The text tab i shows in `room`: whole, or cut where it still reads apart from the others.
+std::u16string ShownText(HWND hwnd, const TabControl& m, size_t i, int room) {
+  return platform::CutApart(m.tabs[i].text, OtherTexts(m, i), room,
+                            [hwnd](std::u16string_view t) { return TextWidthOf(hwnd, t); });
+}
+
 // Tabs as wide as their texts with a margin. When they do not all fit, the margins shrink
 // first and what room is left is shared equally, so every text stays whole while it can.
 // When even that is too wide, the short texts stay whole and only the longest tabs give
-// way, all cut to one width (their texts end in an ellipsis).
+// way, all cut to one width (their texts end in an ellipsis), but none narrower than the
+// cut that still tells its text from the other tabs'.
 std::vector<int> TabWidths(HWND hwnd, const TabControl& m) {
   const int room = Client(hwnd).right;
   const int n = static_cast<int>(m.tabs.size());
@@ -65,22 +80,20 @@ std::vector<int> TabWidths(HWND hwnd, const TabControl& m) {
     for (int& w : widths) w += (room - texts) / n;
     return widths;
   }
-  for (int& w : widths) w += leastMargin;
-  // The widest width every tab may keep: the short ones under it keep theirs.
-  std::vector<int> sorted = widths;
-  std::sort(sorted.begin(), sorted.end());
-  int cap = room / n;
-  int whole = 0;  // the room the tabs narrower than sorted[k] take
-  for (int k = 0; k < n; ++k) {
-    const int rest = n - k;
-    const int share = (room - whole) / rest;
-    if (sorted[static_cast<size_t>(k)] > share) {
-      cap = share;
-      break;
-    }
-    whole += sorted[static_cast<size_t>(k)];
+  std::vector<int> least;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    widths[i] += leastMargin;
+    least.push_back(std::min(widths[i], TextWidthOf(hwnd, ShownText(hwnd, m, i, 0)) + leastMargin));
   }
-  for (int& w : widths) w = std::min(w, cap);
+  // The widest width every tab may keep: the short ones under it keep theirs.
+  auto total = [&](int cap) {
+    int sum = 0;
+    for (size_t i = 0; i < widths.size(); ++i) sum += std::max(std::min(widths[i], cap), least[i]);
+    return sum;
+  };
+  int cap = *std::max_element(widths.begin(), widths.end());
+  while (cap > 0 && total(cap) > room) --cap;
+  for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(std::min(widths[i], cap), least[i]);
   return widths;
 }
 
@@ -192,8 +205,8 @@ void Paint(HWND hwnd, TabControl& m) {
       Line(dc, r.left + 1, y, r.right - 2, y, GetSysColor(COLOR_WINDOW));
     }
     RECT text{r.left + 1, r.top, r.right - 1, r.bottom};
-    DrawLabel(dc, m.tabs[static_cast<size_t>(i)].text, text, DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS,
-              GetSysColor(COLOR_BTNTEXT));
+    DrawLabel(dc, ShownText(hwnd, m, static_cast<size_t>(i), text.right - text.left), text,
+              DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS, GetSysColor(COLOR_BTNTEXT));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/MenuBar.h"
 #include "core/Preferences.h"
 #include "core/SmallDialogs.h"
+#include "platform/shell/InputPanel.h"
 #include "platform/testing/UiScript.h"
 #include "resources/resource_ids.h"
 
@@ -26,6 +27,8 @@ TEST_F(SmallDialogs, DocumentOptionsAreReadBackOnOkOnly) {
     EXPECT_TRUE(d.IsChecked(IDC_DOC_TO_PRINT) && d.IsChecked(IDC_DOC_INCLUDES_TAX));
     EXPECT_FALSE(d.IsChecked(IDC_DOC_TO_EMAIL) || d.IsChecked(IDC_DOC_REMOVE_ZERO_QTY));
     EXPECT_NE(GetCurrentMenuBar(), nullptr) << "the dialog has an empty menu bar";
+    EXPECT_EQ(d.Text(IDC_DIALOG_HEADING), u"Attributes");
+    EXPECT_EQ(platform::InputPanelWindow(), nullptr) << "check boxes only: nothing to type";
     d.Tap(IDC_DOC_TO_PRINT).Tap(IDC_DOC_REMOVE_ZERO_QTY).Cancel();
   });
   ui.ExpectDialog(IDD_DOC_OPTIONS, [](DialogDriver& d) {

@@ -65,11 +65,9 @@ TEST_F(CustomerMessageForm, ATypedMessageIsStoredOnOkAndNotOnCancel) {
     CCustomerMessageForm form(GetResourceInstance(), nullptr, CBstr(u"Old text"), &messages, false);
     platform::testing::UiScript ui;
     ui.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
-      // What the form keeps of a text typed into the message row.
-      CFieldFormModel& model = form.Form().Model();
-      model.Field(0)->value = CBstr(typed);
-      model.changed = true;
-      model.RememberTypedText(0, CBstr(typed));
+      // The form opens with the caret in the message row: typed over its selected text.
+      SendMessageW(d.Focus(), EM_SETSEL, 0, -1);
+      d.Type(typed);
       accept ? d.Ok() : d.Cancel();
     });
     EXPECT_EQ(form.DoModal(), accept ? 1 : 0);

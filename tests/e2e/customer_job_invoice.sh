@@ -30,7 +30,7 @@ tap 210 365                               # "Customers..."
 expect 150 165 customer-list 192,192,192  # the list's column header
 expect 402 80 managing 255,255,255        # no Cancel while managing
 tap 55 614                                # the list's "New"
-expect 120 565 new-customer 192,192,192   # the dialog's tabs
+expect 440 550 new-customer 192,192,192   # the dialog's last tab, above its text
 tap 448 614                               # the keyboard button raises the panel
 expect 300 428 panel-raised 128,128,128   # the line along the panel's top
 tap 300 125                               # the customer's name: the keys go there
@@ -43,7 +43,7 @@ expect 300 428 panel-lowered 255,255,255
 hold 60 425
 expect 150 510 hold-menu 128,128,128      # the menu's separator
 tap 140 485                               # "Add Job..."
-expect 100 565 edit-customer-job 192,192,192
+expect 440 550 edit-customer-job 192,192,192  # the dialog's last tab, above its text
 tap 448 614                               # the keyboard works in "Edit Customer:Job" too
 expect 300 428 panel-for-job 128,128,128
 tap 300 155                               # the job's name

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "commctrl_host.h"
+#include "platform/base/CutApart.h"
 #include "platform/gdi/ScreenSize.h"
 #include "platform/module/Module.h"
 #include "platform/testing/ControlDrivers.h"
@@ -119,6 +120,42 @@ TEST_F(Tabs, WhenTextsCannotAllFitOnlyTheLongestGiveWay) {
   EXPECT_LT(tab[0].right - tab[0].left, widths[0]);
   EXPECT_EQ(tab[0].right - tab[0].left, tab[2].right - tab[2].left) << "the long ones share what is left";
   EXPECT_LE(tab[3].right, kStrip);
+}
+
+// Labels too long for a 240-pixel screen keep the part that tells them from the labels
+// beside them (a letter 6 pixels wide, as the small screen's font is about).
+TEST(CutApart, LabelsCutApartAt240) {
+  const auto width = [](std::u16string_view t) { return static_cast<int>(t.size()) * 6; };
+  const std::vector<std::u16string> customize{u"Header", u"Fields", u"More Fields", u"Columns", u"More Columns",
+                                              u"Footer", u"Background"};
+  const std::vector<std::u16string> job{u"Address Info", u"Bill To", u"Ship To", u"Additional Info",
+                                        u"Payment Info", u"Job Info", u"Notes"};
+  const std::vector<std::u16string> columns{u"Amount:", u"Custom 1:", u"Custom 2:"};
+  const std::vector<std::u16string> captions{u"TAX AMT", u"Custom 1", u"Custom 2", u"Custom"};
+  const struct {
+    const std::vector<std::u16string>* labels;
+    std::u16string text;
+    int room;
+    std::u16string shown;
+  } cases[] = {
+      {&customize, u"More Fields", 42, u"More F\u2026"},  // not "Mo…" as its neighbour
+      {&customize, u"More Columns", 42, u"More C\u2026"},
+      {&customize, u"More Columns", 0, u"More C\u2026"},  // the narrowest that reads apart
+      {&customize, u"Header", 36, u"Header"},             // fits whole
+      {&customize, u"Background", 24, u"Bac\u2026"},      // a plain cut when nothing is near it
+      {&job, u"Address Info", 30, u"Addr\u2026"},
+      {&job, u"Additional Info", 30, u"Addi\u2026"},
+      {&columns, u"Custom 1:", 48, u"Cust\u2026 1:"},      // the word that differs kept whole
+      {&columns, u"Custom 2:", 48, u"Cust\u2026 2:"},
+      {&captions, u"Custom 2", 36, u"Cus\u2026 2"},       // told apart by its last letter
+      {&captions, u"Custom", 30, u"Cust\u2026"},         // the start of the others: a plain cut
+  };
+  for (const auto& c : cases) {
+    std::vector<std::u16string> others;
+    for (const std::u16string& l : *c.labels)
+      if (l != c.text) others.push_back(l);
+    EXPECT_EQ(platform::CutApart(c.text, others, c.room, width), c.shown) << platform::ToUtf8(c.text) << " in " << c.room;
+  }
 }
 
 TEST_F(Toolbar, StatesRoundTripAndOnlyUsableButtonsCommand) {
