@@ -267,6 +267,7 @@
 #define IDS_DESKTOP_DISK_FULL_OWNER_INFO 42722    /* fmt: the owner-information file's path; no room */
 #define IDS_DESKTOP_TEMPLATE_NOT_WRITTEN 42723    /* fmt: the template file's path */
 #define IDS_DESKTOP_DISK_FULL_TEMPLATE 42724      /* fmt: the template file's path; no room */
+#define IDS_BALANCES_WAITING 42725                /* the database is held or full: balances follow later */
 
 /* ---- Controls ----------------------------------------------------------------- */
 #define IDC_PROGRESS_BAR 1150
