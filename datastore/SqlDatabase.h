@@ -208,6 +208,7 @@ class CSqlDatabase {
   // How long a statement waits for a file another program has locked before it fails as
   // busy (the default is kBusyWaitMilliseconds).
   void SetBusyWait(int milliseconds);
+  int GetBusyWait() const;
   // While a batch holds failures (a list update), the first statement that fails is kept,
   // the layer and the store show none of their boxes, and once a failure is held a
   // statement no longer waits on a busy file: the batch stops, rolls back and tells the

@@ -48,6 +48,7 @@ inline constexpr char16_t kMainWindowClass[] = u"Slateway";
 // The timer that tries again to bring the balances up to date while the database waits.
 inline constexpr UINT_PTR kBalancesTimer = 74;
 inline constexpr UINT kBalancesRetryMilliseconds = 20000;
+inline constexpr int kBalancesRetryBusyWait = 300;  // how long a retry waits for a held database
 
 // How far the start-up came.
 enum class StartupStep {

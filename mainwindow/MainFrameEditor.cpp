@@ -1,6 +1,7 @@
 // The main window and the editor: new documents, opening a register row, the editor's
 // saves and deletes as they move the register and the customers' balances, its mail
 // requests, and the menus that lead there.
+#include <algorithm>
 #include <string>
 
 #include "core/MenuHelpers.h"
@@ -9,6 +10,8 @@
 #include "core/ProgressWnd.h"
 #include "core/WaitCursor.h"
 #include "core/WindowMessages.h"
+#include "datastore/ItemStore.h"
+#include "datastore/SqlDatabase.h"
 #include "devices/DocumentMail.h"
 #include "document/HtmlView.h"
 #include "document/SalesDocument.h"
@@ -156,7 +159,12 @@ void CMainFrame::KeepBalancesOfSave(CSalesDocument& document) {
 
 void CMainFrame::KeepBalances(const std::vector<std::u16string>& paths) {
   if (!m_ledger) return;
+  // A retry does not hold the screen for the whole wait of a first attempt.
+  CSqlDatabase& database = m_itemStore->Database();
+  const int wait = database.GetBusyWait();
+  if (m_balancesWaiting) database.SetBusyWait(std::min(wait, kBalancesRetryBusyWait));
   const auto result = m_balancesWaiting || paths.empty() ? m_ledger->ReconcileAll() : m_ledger->Reconcile(paths);
+  database.SetBusyWait(wait);
   if (result == CBalanceLedger::Result::Done) {
     if (m_balancesWaiting) KillTimer(m_hwnd, kBalancesTimer);
     m_balancesWaiting = false;
