@@ -363,7 +363,7 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_TIMER:
-      if (wParam == kBalancesTimer) KeepBalances({});
+      if (wParam == kBalancesTimer && m_balancesWaiting) KeepBalances({});
       return 0;
     case WM_SETTINGCHANGE: OnSettingChange(wParam); break;
     case WM_MEASUREITEM: {

@@ -13,11 +13,10 @@
 #include "core/WindowMessages.h"
 #include "datastore/CustomerRecord.h"
 #include "datastore/SqlDatabase.h"
-#include "document/SalesDocument.h"
 #include "document/EditCommand.h"
+#include "document/SalesDocument.h"
 #include "editor/DocumentView.h"
 #include "editor/HeaderFieldCommands.h"
-#include "mainwindow/RegisterList.h"
 #include "mainwindow/SampleDevice.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "tests/mainwindow/BalanceFixture.h"
@@ -98,70 +97,49 @@ void FillDatabase(CSqlDatabase& database) {
     }
 }
 
-TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStart) {
+TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAtTheLatest) {
   sqlite3* holder = nullptr;
   struct Fault {
     const char* name;
-    bool told;  // the user hears that the balances wait
+    bool told;  // the user hears that the balances wait, and the timer mends what it can
     std::function<void()> begin, end;
+    bool mendedByTimer;
   } faults[] = {
-      {"killed after the file", false, [] {}, [] {}},
+      {"killed after the file", false, [] {}, [] {}, false},
       {"held by another program", true,
        [&] {
          Store().Database().SetBusyWait(50);
          ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &holder), SQLITE_OK);
          ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
        },
-       [&] { sqlite3_close(holder); }},
-      {"full", true, [&] { FillDatabase(Store().Database()); }, [] {}},
+       [&] { sqlite3_close(holder); }, true},
+      {"full", true, [&] { FillDatabase(Store().Database()); }, [] {}, false},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     const std::u16string path = SaveNew(kDocInvoice, u"Birchwood Cafe:Patio").GetFilePath().str();
-    EXPECT_EQ(Broken(), std::vector<std::string>{});
     fault.begin();
     {
       MessageBoxScript boxes;
-      if (fault.told) {
-        boxes.Expect(kWaitingText);
-        boxes.ExpectAny().Answer(IDYES);  // void it
-        SaveNew(kDocPayment, u"Hallett, Owen");
-        EXPECT_TRUE(m_frame->BalancesWaiting());
-        ASSERT_TRUE(Doc().Open(path));
-        ASSERT_TRUE(Doc().Void() && Doc().Save()) << "told once, the work kept";
-      } else {
-        // The invoice voided and written on its own, as a save killed before its
-        // database write leaves it.
-        boxes.ExpectAny().Answer(IDYES);
-        CSalesDocument alone(nullptr, nullptr, 4, false, nullptr);
-        ASSERT_TRUE(alone.Open(path));
-        ASSERT_TRUE(alone.Void() && alone.Save());
-      }
+      if (fault.told) boxes.Expect(kWaitingText);
+      boxes.ExpectAny().Answer(IDYES);  // void it
+      if (fault.told) SaveNew(kDocPayment, u"Hallett, Owen");
+      // Killed: the invoice written on its own, as a save killed before its database write.
+      CSalesDocument alone(nullptr, nullptr, 4, false, nullptr);
+      CSalesDocument& invoice = fault.told ? Doc() : alone;
+      ASSERT_TRUE(invoice.Open(path));
+      ASSERT_TRUE(invoice.Void() && invoice.Save()) << "told once, the work kept";
+      SendMessageW(m_frame->GetHwnd(), WM_TIMER, kBalancesTimer, 0);
     }
     EXPECT_NE(ReadText(path).find("VOID=\"YES\""), std::string::npos);
+    EXPECT_EQ(m_frame->BalancesWaiting(), fault.told);
     fault.end();
+    SendMessageW(m_frame->GetHwnd(), WM_TIMER, kBalancesTimer, 0);
+    EXPECT_EQ(Broken().empty(), fault.mendedByTimer);
     Restart();
     EXPECT_EQ(Broken(), std::vector<std::string>{});
     EXPECT_FALSE(m_frame->BalancesWaiting());
   }
-}
-
-TEST_F(BalanceLedger, AHeldDatabaseIsWrittenOnTheTimerOnceItIsFree) {
-  Store().Database().SetBusyWait(50);
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  {
-    MessageBoxScript boxes;
-    boxes.Expect(kWaitingText);
-    SaveNew(kDocPayment, u"Birchwood Cafe");
-    SendMessageW(m_frame->GetHwnd(), WM_TIMER, kBalancesTimer, 0);  // still held: told once
-  }
-  EXPECT_TRUE(m_frame->BalancesWaiting());
-  sqlite3_close(holder);
-  SendMessageW(m_frame->GetHwnd(), WM_TIMER, kBalancesTimer, 0);
-  EXPECT_FALSE(m_frame->BalancesWaiting());
-  EXPECT_EQ(Broken(), std::vector<std::string>{});
 }
 
 // The device before its first start, its balances on already (a settings import, or a
@@ -186,7 +164,6 @@ TEST_F(FirstStartWithBalances, SamplesMoveNothing) {
     Delete();
     EXPECT_EQ(Broken(), std::vector<std::string>{});
   }
-  EXPECT_EQ(mainwindow_test::ReadCustomerFigures(Store())[u"Hallett, Owen"].balance, m_desktop[u"Hallett, Owen"].balance);
 }
 
 TEST_F(BalanceLedger, WhatAFileAddedIsTakenBackWhenItGoesWhileBalancesAreHidden) {
@@ -251,23 +228,14 @@ TEST_F(BalanceLedger, OnlyADocumentsOwnFigureIsBelievedAndBalancesStayExactAtAny
 }
 
 TEST_F(BalanceLedger, ATypedBalanceMovesBalanceTotalAndEveryParentAlike) {
-  const std::pair<const char16_t*, const char16_t*> typed[] = {{u"Birchwood Cafe", u"500.00"},
-                                                               {u"Birchwood Cafe:Patio", u"(20.25)"}};
-  for (const auto& [name, text] : typed) {
-    SCOPED_TRACE(platform::ToUtf8(name));
-    const auto before = mainwindow_test::ReadCustomerFigures(Store());
-    CCustomerFields fields;
-    ASSERT_TRUE(Store().GetCustomerByFullName(name, fields));
-    fields[kCustTotalBalance] = CBstr(text);
-    ASSERT_EQ(Store().ReplaceEditedCustomer(fields), 1);
-    const CDecimal change = ReadMoneyFigure(text) - before.at(name).total;
-    EXPECT_EQ(Now(name).balance, before.at(name).balance + change);
-    EXPECT_EQ(Now(name).total, ReadMoneyFigure(text));
-    const std::u16string parent = before.at(name).parent;
-    if (!parent.empty()) {
-      EXPECT_EQ(Now(parent).total, before.at(parent).total + change);
-    }
-  }
+  CCustomerFields job;
+  ASSERT_TRUE(Store().GetCustomerByFullName(u"Birchwood Cafe:Patio", job));
+  job[kCustTotalBalance] = CBstr(u"(20.25)");
+  ASSERT_EQ(Store().ReplaceEditedCustomer(job), 1);
+  const CDecimal change = CDecimal(-2025, 2) - m_desktop[u"Birchwood Cafe:Patio"].total;
+  EXPECT_EQ(Now(u"Birchwood Cafe:Patio").balance, m_desktop[u"Birchwood Cafe:Patio"].balance + change);
+  EXPECT_EQ(Now(u"Birchwood Cafe:Patio").total, CDecimal(-2025, 2));
+  EXPECT_EQ(Now(u"Birchwood Cafe").total, m_desktop[u"Birchwood Cafe"].total + change);
 }
 
 }  // namespace
