@@ -9,14 +9,19 @@
 // by another program or full), comparing the files with their rows mends it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "datastore/SqlDatabase.h"
 
 class CItemStore;
 
 class CBalanceLedger {
  public:
-  explicit CBalanceLedger(CItemStore& store) : m_store(store) {}
+  explicit CBalanceLedger(CItemStore& store);
 
   enum class Result {
     Done,     // the balances follow the files
@@ -32,9 +37,20 @@ class CBalanceLedger {
   Result ReconcileAll();
 
  private:
-  Result ReconcileFiles(const std::vector<std::u16string>& paths, bool unchangedSkipped);
-  bool ReconcileFile(const std::u16string& path, bool unchangedSkipped);
-  bool Adopt(const std::vector<std::u16string>& files);
+  void ReadFolder();
+  // Whether a file at `path` counts: a document lying in the documents folder itself.
+  bool Counts(std::u16string_view path) const;
+  // What the file at `path` (of `stamp`; none when it is gone) records now: its customer
+  // and signed figure; no customer and 0 for a file that lies elsewhere, stays out of the
+  // balances or owes nothing.
+  CSqlDatabase::LedgerRow Recorded(const std::u16string& path, const std::optional<std::u16string>& stamp) const;
+  // Gives back what `before` (the file's row; none without one) held and applies what the
+  // file records now, with its row, in one transaction. False when the database failed.
+  bool ReconcileFile(const std::u16string& path, const std::optional<std::u16string>& stamp,
+                     const CSqlDatabase::LedgerRow* before, bool unchangedSkipped);
+  // Makes the ledger, with a row for each of `files` (path and stamp), moving nothing.
+  bool Adopt(const std::vector<std::pair<std::u16string, std::u16string>>& files);
 
   CItemStore& m_store;
+  std::u16string m_folder;  // the documents folder, with its closing separator
 };
