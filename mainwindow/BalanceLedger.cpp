@@ -65,6 +65,7 @@ bool InOneTransaction(CSqlDatabase& database, Work work) {
 CBalanceLedger::CBalanceLedger(CItemStore& store) : m_store(store) {}
 
 void CBalanceLedger::ReadFolder() {
+  m_moved = false;
   CBstr folder;
   GetDocumentsFolder(folder);
   m_folder = folder.str();
@@ -163,10 +164,13 @@ bool CBalanceLedger::ReconcileFile(const std::u16string& path, const std::option
   const CDecimal taken = FigureOf(now);
   const bool same = before && before->customer == now.customer && given == taken;
   if (same && before->stamp == now.stamp) return true;
-  return InOneTransaction(database, [&] {
+  bool moved = false;
+  const bool kept = InOneTransaction(database, [&] {
     // A customer who is no longer there holds nothing to give back or to take.
-    if (!same && before && !given.IsZero()) ShiftCustomerBalance(database, before->customer, -given);
-    if (!same && !taken.IsZero()) ShiftCustomerBalance(database, now.customer, taken);
+    if (!same && before && !given.IsZero()) moved |= ShiftCustomerBalance(database, before->customer, -given);
+    if (!same && !taken.IsZero()) moved |= ShiftCustomerBalance(database, now.customer, taken);
     return present ? database.PutLedgerRow(now) == SQLITE_OK : database.DeleteLedgerRow(now.path) == SQLITE_OK;
   });
+  m_moved |= kept && moved;
+  return kept;
 }

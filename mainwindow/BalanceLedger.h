@@ -35,6 +35,8 @@ class CBalanceLedger {
   // holds a row for. A database that has no ledger yet takes the files as they are as
   // already counted, so an upgrade moves no balance.
   Result ReconcileAll();
+  // Whether the last Reconcile or ReconcileAll moved any balance.
+  bool Moved() const { return m_moved; }
 
  private:
   void ReadFolder();
@@ -53,4 +55,5 @@ class CBalanceLedger {
 
   CItemStore& m_store;
   std::u16string m_folder;  // the documents folder, with its closing separator
+  bool m_moved = false;
 };

@@ -168,7 +168,7 @@ void CMainFrame::KeepBalances(const std::vector<std::u16string>& paths) {
   if (result == CBalanceLedger::Result::Done) {
     if (m_balancesWaiting) KillTimer(m_hwnd, kBalancesTimer);
     m_balancesWaiting = false;
-    RefreshCustomerList(false);
+    if (m_ledger->Moved()) RefreshCustomerList(false);
     return;
   }
   if (m_balancesWaiting) return;  // told already; the timer goes on trying
