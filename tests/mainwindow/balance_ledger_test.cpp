@@ -10,6 +10,7 @@
 
 #include "core/Folders.h"
 #include "core/Preferences.h"
+#include "core/ResourceText.h"
 #include "core/WindowMessages.h"
 #include "datastore/CustomerRecord.h"
 #include "datastore/SqlDatabase.h"
@@ -25,11 +26,6 @@ namespace {
 
 using mainwindow_test::kDocuments;
 using platform::testing::MessageBoxScript;
-
-constexpr char16_t kWaitingText[] =
-    u"The customers' balances could not be brought up to date with your documents now: the database is in use by "
-    u"another program or the storage is full. Your documents are kept as they are, and Slateway brings the balances "
-    u"up to date as soon as the database can be written again.";
 
 class BalanceLedger : public mainwindow_test::MainWindowTest {
  protected:
@@ -54,11 +50,6 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
     Start();
   }
   CItemStore& Store() { return *m_frame->GetItemStore(); }
-  std::string DatabaseFile() {
-    CBstr path;
-    GetDatabaseFilePath(path, true);
-    return Linux(path.view()).string();
-  }
   CSalesDocument& Doc() { return m_frame->GetEditor()->GetDocument(); }
   std::vector<std::string> Broken() { return mainwindow_test::BrokenBalances(Store(), m_desktop, Linux(kDocuments)); }
   // A new document of `kind` for `customer` with one item, saved.
@@ -99,6 +90,8 @@ void FillDatabase(CSqlDatabase& database) {
 
 TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAtTheLatest) {
   sqlite3* holder = nullptr;
+  CBstr database;
+  GetDatabaseFilePath(database, true);
   struct Fault {
     const char* name;
     bool told;  // the user hears that the balances wait, and the timer mends what it can
@@ -109,7 +102,7 @@ TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAt
       {"held by another program", true,
        [&] {
          Store().Database().SetBusyWait(50);
-         ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &holder), SQLITE_OK);
+         ASSERT_EQ(sqlite3_open(Linux(database.view()).c_str(), &holder), SQLITE_OK);
          ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
        },
        [&] { sqlite3_close(holder); }, true},
@@ -121,7 +114,7 @@ TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAt
     fault.begin();
     {
       MessageBoxScript boxes;
-      if (fault.told) boxes.Expect(kWaitingText);
+      if (fault.told) boxes.Expect(LoadResText(IDS_BALANCES_WAITING));
       boxes.ExpectAny().Answer(IDYES);  // void it
       if (fault.told) SaveNew(kDocPayment, u"Hallett, Owen");
       // Killed: the invoice written on its own, as a save killed before its database write.
