@@ -1,6 +1,7 @@
 // What the register costs: the program's start-up until the first frame of the register
 // with 1,000 documents in the device, the register's Reload over 1,000 and 10,000 documents,
-// and, beside them, the same files' header fields read by libxml2 alone (the anchor).
+// the start's check of the customers' balances against the same folders, and, beside
+// them, the same files' header fields read by libxml2 alone (the anchor).
 //
 // Run by hand from a Release build: bin/register_startup_benchmarks
 #include <benchmark/benchmark.h>
@@ -15,8 +16,12 @@
 #include <vector>
 
 #include "ScratchDevice.h"
+#include "core/Folders.h"
 #include "core/Preferences.h"
 #include "core/RegistryKey.h"
+#include "datastore/ItemStore.h"
+#include "datastore/SqlDatabase.h"
+#include "mainwindow/BalanceLedger.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/RegisterList.h"
@@ -118,6 +123,30 @@ void BM_RegisterReload(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The start's check of the balances against the same folder, beside the register's load:
+// the first check (range 1), which reads every file as a device without a ledger adopts
+// them, and every later one (range 0), which finds each file unchanged by its stamp.
+void BM_BalancesAtStart(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool first = state.range(1) != 0;
+  TheDevice().UseFolder(count);
+  CBstr database;
+  GetDatabaseFilePath(database, true);
+  CItemStore store(nullptr);
+  if (!store.Open(database.view())) state.SkipWithError("no database");
+  CBalanceLedger ledger(store);
+  if (!first && ledger.ReconcileAll() != CBalanceLedger::Result::Done) state.SkipWithError("not adopted");
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      store.Database().Execute(u"DROP TABLE IF EXISTS BalanceLedger");
+      state.ResumeTiming();
+    }
+    if (ledger.ReconcileAll() != CBalanceLedger::Result::Done) state.SkipWithError("balances wait");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 // The anchor: each file parsed by libxml2 and the fields a row shows read from it.
 void BM_HeaderFieldsLibxml2(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -159,6 +188,7 @@ void BM_HeaderFieldsLibxml2(benchmark::State& state) {
 
 BENCHMARK(BM_StartupToPaintedRegister)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegisterReload)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BalancesAtStart)->ArgsProduct({{1000, 10000}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HeaderFieldsLibxml2)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -58,6 +58,25 @@ void CDecimal::Normalize() {
   if (m_units == 0) m_scale = 0;
 }
 
+std::optional<CDecimal> CDecimal::FromPlainText(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  Int128 units = 0;
+  int scale = 0, digits = 0;
+  bool point = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 30) return std::nullopt;
+    units = units * 10 + (c - '0');
+    if (point) ++scale;
+  }
+  if (digits == 0) return std::nullopt;
+  return CDecimal(negative ? -units : units, scale, true);
+}
+
 CDecimal CDecimal::FromDouble(double value) {
   if (!std::isfinite(value)) return {};
   char buffer[64];

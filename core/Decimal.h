@@ -8,7 +8,9 @@
 // that would not fit drops its last decimals (rounded), far below any cent.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class CDecimal {
  public:
@@ -17,6 +19,9 @@ class CDecimal {
   // The shortest decimal that reads back as `value` (what the text held when the value was
   // read from a text of up to 15 digits); 0 for a value that is no number.
   static CDecimal FromDouble(double value);
+  // The figure a plain text names exactly: an optional "-", digits, and an optional "."
+  // with more digits (at most 30 digits in all); nothing for any other text.
+  static std::optional<CDecimal> FromPlainText(std::string_view text);
 
   CDecimal operator+(const CDecimal& other) const;
   CDecimal operator-(const CDecimal& other) const { return *this + -other; }

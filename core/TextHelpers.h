@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Decimal.h"
 #include "core/RegionalSettings.h"
 #include "platform/base/Bstr.h"
 #include "platform/base/Win32Types.h"
@@ -36,6 +37,12 @@ CBstr FormatNumberText(double value, NumberDigits digits);
 // parentheses make it negative, an exponent keeps its own sign ("1e-3"); unreadable text
 // and figures beyond 1e13 either way give 0.
 double ParseNumberText(std::u16string_view text);
+// A stored money figure read exactly, whatever its size (symbol, thousands separators and
+// the decimal separator of the device, "-" or parentheses for negative); 0 for no figure.
+CDecimal ReadMoneyFigure(std::u16string_view text);
+// The figure to the cent in the currency format without its symbol ("1,234.50",
+// "(12.00)"), exact whatever its size.
+CBstr FormatMoneyFigure(const CDecimal& value);
 // True when the text is a number beyond 1e13 either way, which ParseNumberText reads as 0.
 bool IsNumberTooLarge(std::u16string_view text);
 // True when ParseNumberText reads a figure from the text: it has digits and stays within

@@ -182,6 +182,43 @@ double ParseNumber(std::u16string_view input, bool* beyond) {
 
 double ParseNumberText(std::u16string_view input) { return ParseNumber(input, nullptr); }
 
+CDecimal ReadMoneyFigure(std::u16string_view input) {
+  const CRegionalSettings& rs = RegionalSettings();
+  std::u16string text(input);
+  rs.RemoveCurrencySymbol(text);
+  rs.RemoveThousandSeparators(text);
+  if (rs.DecimalSeparator() == u',') ReplaceAll(text, u',', u'.');
+  std::u16string exponent = TakeExponent(text);
+  // A figure written with an exponent is no stored balance: it is read as any amount is.
+  if (!exponent.empty()) return CDecimal::FromDouble(ParseNumberText(input));
+  text = ApplySignRules(std::move(text));
+  std::string plain;
+  size_t i = 0;
+  while (i < text.size() && IsBlankChar(text[i])) ++i;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+    if (text[i] == u'-') plain.push_back('-');
+    ++i;
+  }
+  for (; i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || text[i] == u'.'); ++i)
+    plain.push_back(static_cast<char>(text[i]));
+  if (!plain.empty() && plain.back() == '.') plain.pop_back();
+  return CDecimal::FromPlainText(plain).value_or(CDecimal());
+}
+
+CBstr FormatMoneyFigure(const CDecimal& value) {
+  CRegionalSettings& rs = RegionalSettings();
+  const CDecimal cents = value.Cents();
+  // No sign on a figure that is zero to the cent.
+  std::u16string plain = platform::ToUtf16((cents.IsZero() ? CDecimal() : cents).PlainText(2));
+  std::u16string text;
+  rs.CurrencyFormat().NumDigits = 2;
+  const bool ok = CurrencyFormat(plain, &rs.CurrencyFormat(), text);
+  rs.CurrencyFormat().NumDigits = rs.DefaultDigits();
+  if (!ok) text = plain;
+  rs.RemoveCurrencySymbol(text);
+  return CBstr(TrimWhitespace(text));
+}
+
 bool IsNumberTooLarge(std::u16string_view text) {
   bool beyond = false;
   ParseNumber(text, &beyond);

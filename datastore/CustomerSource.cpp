@@ -84,7 +84,7 @@ int CQBCustomerSource::EditEntry(HWND owner, int row, bool addJob) {
 
   if (!addJob) {
     if (!m_dialog->Run(owner, record, CustomerDialogMode::kEditCustomer)) return 0;
-    return m_store.ReplaceCustomer(record.Fields());
+    return m_store.ReplaceEditedCustomer(record.Fields());
   }
 
   // A new job under the customer.

@@ -8,6 +8,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/WaitCursor.h"
+#include "datastore/CustomerBalances.h"
 #include "datastore/Internal.h"
 #include "platform/base/Base.h"
 #include "platform/kernel/Files.h"
@@ -661,10 +662,17 @@ int CItemStore::ReplaceCustomer(const CCustomerFields& fields) {
   return 0;
 }
 
+int CItemStore::ReplaceEditedCustomer(const CCustomerFields& fields) {
+  if (StoreEditedCustomer(*m_db, fields)) return 1;
+  KeepLayerError();
+  if (m_db->HeldFailure() == CSqlDatabase::Failure::None) MessageBoxW(nullptr, m_lastError.c_str(), kProductName, kStyleWarning);
+  return 0;
+}
+
 bool CItemStore::DeleteCustomerAtRow(int index) {
   CCustomerFields row;
   if (!m_db->GetCustomerListRow(index, row)) return false;
-  return m_db->DeleteCustomerByFullName(row[kCustFullName].view());
+  return DeleteCustomerWithBalances(*m_db, row[kCustFullName].view());
 }
 
 bool CItemStore::DeleteAllCustomers() { return m_db->DeleteAllCustomers(); }

@@ -243,7 +243,11 @@ class CItemStore {
   // last error, and 0.
   int InsertCustomer(const CCustomerFields& fields);
   int ReplaceCustomer(const CCustomerFields& fields);
-  // Deletes the CustomerList row with the FullName of row `index` of the loaded list.
+  // The same for a record the user edited: a typed TotalBalance moves the Balance and the
+  // parents' totals by the same difference (StoreEditedCustomer).
+  int ReplaceEditedCustomer(const CCustomerFields& fields);
+  // Deletes the CustomerList row with the FullName of row `index` of the loaded list; its
+  // total leaves its parents' totals (DeleteCustomerWithBalances).
   bool DeleteCustomerAtRow(int index);
   bool DeleteAllCustomers();
 

@@ -231,6 +231,11 @@ void CSqlDatabase::SetBusyWait(int milliseconds) {
   m_busyWait = milliseconds;
 }
 
+int CSqlDatabase::GetBusyWait() const {
+  Lock lock(m_lock);
+  return m_busyWait;
+}
+
 void CSqlDatabase::HoldFailures(bool hold) {
   Lock lock(m_lock);
   m_holdFailures = hold;

@@ -208,6 +208,7 @@ class CSqlDatabase {
   // How long a statement waits for a file another program has locked before it fails as
   // busy (the default is kBusyWaitMilliseconds).
   void SetBusyWait(int milliseconds);
+  int GetBusyWait() const;
   // While a batch holds failures (a list update), the first statement that fails is kept,
   // the layer and the store show none of their boxes, and once a failure is held a
   // statement no longer waits on a busy file: the batch stops, rolls back and tells the
@@ -330,7 +331,32 @@ class CSqlDatabase {
   bool DeleteCustomerByFullName(std::u16string_view fullName);
   bool DeleteAllCustomers();
 
+  // ---- The balance ledger -------------------------------------------------------------------
+
+  // What one document file has moved in the customers' balances: the file (its key), the
+  // customer's full name, the exact signed figure as plain text, and the stamp of the file
+  // as it was when the figure was taken.
+  struct LedgerRow {
+    std::u16string path;
+    std::u16string customer;
+    std::u16string figure;
+    std::u16string stamp;
+  };
+  // Whether the file keeps a ledger yet (a file from before has none); nothing when that
+  // cannot be read.
+  std::optional<bool> HasLedger();
+  // Each returns the engine code.
+  int CreateLedger();
+  int ReadLedger(std::vector<LedgerRow>& rows);
+  // `found` tells whether the file has a row.
+  int GetLedgerRow(std::u16string_view path, LedgerRow& row, bool& found);
+  int PutLedgerRow(const LedgerRow& row);
+  int DeleteLedgerRow(std::u16string_view path);
+  // Drops the rows of the customer (a job deleted takes its documents' part along).
+  int DeleteLedgerRowsOf(std::u16string_view customer);
+
  private:
+  int ReadLedgerRows(const CSqlText& statement, std::vector<LedgerRow>& rows);
   friend class CSqlCursor;
   using Lock = std::lock_guard<std::recursive_mutex>;
 

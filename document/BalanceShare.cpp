@@ -11,26 +11,6 @@ namespace {
 
 constexpr char16_t kNotCounted[] = u"NONE";
 
-// A recorded figure: an optional "-", digits and an optional "." with more digits.
-std::optional<CDecimal> ParseRecordedFigure(std::u16string_view text) {
-  const bool negative = !text.empty() && text.front() == u'-';
-  if (negative) text.remove_prefix(1);
-  long long units = 0;
-  int scale = 0, digits = 0;
-  bool point = false;
-  for (char16_t c : text) {
-    if (c == u'.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < u'0' || c > u'9' || ++digits > 15) return std::nullopt;
-    units = units * 10 + (c - u'0');
-    if (point) ++scale;
-  }
-  if (digits == 0) return std::nullopt;
-  return CDecimal(negative ? -units : units, scale);
-}
-
 CDecimal AmountOf(CXmlDocument& xml, int kind) {
   CBstr text;
   if (kind == kPayment)
@@ -54,12 +34,11 @@ CDecimal OwedByDocument(int kind, const CDecimal& amount) {
 bool BalancesKept() { return CPreferences::DisplayBalances() && !CPreferences::UseOutlook(); }
 
 void RecordBalanceShare(CXmlDocument& xml, const CDecimal& amount, const CBalanceShare* own) {
-  const bool kept = BalancesKept();
   std::u16string text = kNotCounted;
-  if (own ? own->counted : kept) {
-    const CDecimal owed = !kept ? own->owed : OwedByDocument(ReadDocumentType(xml, false), amount);
-    text = platform::ToUtf16(owed.PlainText(2));
-  }
+  // Shown or hidden, a document in the balances records what it owes now: the ledger
+  // moves the balances by it either way.
+  if (own ? own->counted : BalancesKept())
+    text = platform::ToUtf16(OwedByDocument(ReadDocumentType(xml, false), amount).PlainText(2));
   xml.SetRootAttribute(kBalanceShareAttribute, CBstr(text));
 }
 
@@ -73,13 +52,16 @@ CBalanceShare ReadBalanceShare(CXmlDocument& xml, std::u16string_view path) {
     share.counted = false;
     return share;
   }
-  if (auto figure = ParseRecordedFigure(recorded.view())) {
+  const int kind = ReadDocumentType(xml, false);
+  const CDecimal amount = AmountOf(xml, kind);
+  // Only the document's own figure is believed: a figure edited by hand is read as a
+  // file that records none.
+  const auto figure = CDecimal::FromPlainText(platform::ToUtf8(recorded.view()));
+  if (figure && *figure == OwedByDocument(kind, amount)) {
     share.owed = *figure;
     return share;
   }
-  const int kind = ReadDocumentType(xml, false);
   if (kind == kEstimate || kind == kMemorized) return share;
-  const CDecimal amount = AmountOf(xml, kind);
   share.owed = kind == kPayment || kind == kCreditMemo ? -amount : amount;
   return share;
 }

@@ -8,8 +8,8 @@
 // A document first saved while balances are not kept (hidden, or customers kept as
 // contacts) stays out of the balances for good: it added nothing, so nothing is ever
 // taken back for it, and a later save (a renumber, a void) moves nothing either. A
-// document in the balances follows its figures at every save while they are kept, and
-// keeps what it added while they are not.
+// document in the balances follows its figures at every save, whether they are shown or
+// not. A recorded figure other than the document's own (edited by hand) is not believed.
 #pragma once
 
 #include <optional>
@@ -42,13 +42,13 @@ bool BalancesKept();
 
 // Records in `xml` what the document of that amount (PAYAMOUNT or total) adds now. `own`
 // is the part its file held before (none for a document never saved, or a copy): a
-// document out of the balances stays out, one in them takes its figure while balances
-// are kept and keeps its part while they are not, and a new one is in them when they are
-// kept.
+// document out of the balances stays out, one in them takes its figure, and a new one is
+// in them when they are kept.
 void RecordBalanceShare(CXmlDocument& xml, const CDecimal& amount, const CBalanceShare* own);
 
 // The part that the document in `xml`, lying at `path`, holds in its customer's balance:
-// the recorded figure, or, for a file saved before figures were recorded, what saves
+// the recorded figure when it is the document's own, or, for a file saved before figures
+// were recorded (or whose figure is not its own), what saves
 // added then (the amount, raising the balance for every kind but payments and credit
 // memos, which lower it, and estimates and templates, which move nothing).
 CBalanceShare ReadBalanceShare(CXmlDocument& xml, std::u16string_view path);

@@ -239,15 +239,11 @@ class CSalesDocument {
   // What the document weighs on its customer's balance, to the cent: a payment's
   // PAYAMOUNT, else the document total.
   CDecimal GetBalanceAmount();
-  // What the file the document stands in (opened from or last saved to) holds in its
-  // customer's balance; none for a document never saved and for a copy about to be made.
-  const std::optional<CBalanceShare>& GetFileShare() const { return m_fileShare; }
-  // What the next save takes back: the document's own file's part and that of any other
-  // document's file it writes over. A save moves the balances from these to the part it
-  // records (GetSavedShare).
+  // The files the next save replaces: the document's own file (opened from or last saved
+  // to; none for a document never saved and for a copy about to be made) and any other
+  // document's file it writes over, with the part each holds in its customer's balance.
+  // The balances are brought in step with these and the saved file after the save.
   std::vector<CBalanceShare> GetReplacedShares() const;
-  // The part the document's file holds as it was just saved.
-  const CBalanceShare& GetSavedShare() const { return m_savedShare; }
   // The next save writes over another document's file at `path` (the user chose its
   // number or its name): what that file added is taken back with it.
   void WillOverwriteFile(std::u16string_view path);

@@ -86,8 +86,7 @@ bool CMainFrame::DeleteRowDocument(int row) {
   if (!RemoveDocumentFile(path, deleted)) return false;
   // What the file held is taken back; a template and a document already in the deleted
   // folder hold nothing.
-  if (document && kind != kDocMemorized && document->GetFileShare())
-    MoveBalanceShares({*document->GetFileShare()}, nullptr);
+  KeepBalances({path});
   m_register->DeleteRow(row);
   ForgetEditorDocumentAt(path);
   CreateMenuBar();
@@ -195,8 +194,8 @@ LRESULT CMainFrame::OnDocumentAdded(CSalesDocument* document) {
   const std::u16string path(document->GetFilePath().view());
   const bool isTemplate = IsMemorizedPath(path);
   const int kind = isTemplate ? 6 : document->GetDocType();
-  // A template records nothing, and a copy put into the deleted folder counts nothing.
-  MoveBalancesOfSave(*document);
+  // A template and a copy put into the deleted folder count nothing.
+  KeepBalancesOfSave(*document);
   CRegisterRow row;
   if (!ReadSavedRow(*document, kind, m_showKind == kShowAllDocuments || m_showKind == kShowInProgress, row)) return 1;
   m_register->AddRow(row.name, row.amount, row.complete, row.wireless, row.fileName, row.date, row.number, row.type,

@@ -41,6 +41,7 @@
 #include "editor/ItemTreeCommands.h"
 #include "listupdate/ListUpdater.h"
 #include "listupdate/UpdateFileJournal.h"
+#include "mainwindow/BalanceLedger.h"
 #include "mainwindow/HeaderBar.h"
 #include "mainwindow/PowerNotifications.h"
 #include "platform/registry/Registry.h"
@@ -166,6 +167,10 @@ StartupStep CMainFrame::StartUp(std::u16string_view commandLine) {
   UpgradeDatabase();
   // A list update killed after its commit left its files to remove.
   CUpdateFileJournal::CompleteInterrupted(m_itemStore->Database());
+  // Whatever happened between a document's file and the balances since the last run (a
+  // kill, a database that could not be written) is mended before anything shows them.
+  m_ledger = std::make_unique<CBalanceLedger>(*m_itemStore);
+  KeepBalances({});
 
   if (CPreferences::UseOutlook())
     m_customerSource = std::make_unique<CContactsSource>(m_hwnd);
@@ -364,6 +369,9 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetFocus(m_register->GetHwnd());
       return 0;
     case WM_CLOSE: OnClose(); return 0;
+    case WM_TIMER:
+      if (wParam == kBalancesTimer && m_balancesWaiting) KeepBalances({});
+      return 0;
     case WM_SETTINGCHANGE: OnSettingChange(wParam); break;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
@@ -728,6 +736,8 @@ void CMainFrame::DeleteObjects() {
   m_documentLists.reset();
   m_lists.reset();
   m_customerSource.reset();
+  if (m_balancesWaiting) KillTimer(m_hwnd, kBalancesTimer);
+  m_ledger.reset();
   m_itemStore.reset();
   if (g_preferences == m_preferences.get()) g_preferences = nullptr;
   m_preferences.reset();

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 
 struct CBalanceShare;
+class CBalanceLedger;
 class CCommandProcessor;
 class CCustomSettings;
 class CDecimal;
@@ -44,6 +45,10 @@ class CStoreDocumentLists;
 class CStoreLists;
 
 inline constexpr char16_t kMainWindowClass[] = u"Slateway";
+// The timer that tries again to bring the balances up to date while the database waits.
+inline constexpr UINT_PTR kBalancesTimer = 74;
+inline constexpr UINT kBalancesRetryMilliseconds = 20000;
+inline constexpr int kBalancesRetryBusyWait = 300;  // how long a retry waits for a held database
 
 // How far the start-up came.
 enum class StartupStep {
@@ -108,6 +113,14 @@ class CMainFrame {
   // `amount`, down when `lower`; estimates, the contacts source and hidden balances move
   // nothing.
   void UpdateCustomerBalance(CSalesDocument& document, const CDecimal& amount, bool lower);
+  // Brings the customers' balances in step with the document files at `paths` (saved,
+  // replaced, moved or removed), or with the whole documents folder when `paths` is empty
+  // or an earlier attempt is still waiting. A database that cannot be written now (held by
+  // another program, or full) is told once, and the balances follow at the next save, on
+  // a timer while the program runs, or at the next start.
+  void KeepBalances(const std::vector<std::u16string>& paths);
+  // Whether balances wait for the database (see KeepBalances).
+  bool BalancesWaiting() const { return m_balancesWaiting; }
 
   // The file of register row `row` as the shown folder holds it, and its documents-folder name.
   bool GetRowPaths(int row, std::u16string& path, std::u16string& name) const;
@@ -254,14 +267,9 @@ class CMainFrame {
   void ForgetEditorDocumentAt(const std::u16string& path);
   // UpdateCustomerBalance for the customer named `fullName` and a document of `kind`.
   void MoveBalanceOf(std::u16string_view fullName, int kind, const CDecimal& amount, bool lower);
-  // Takes back what the files of `takenBack` held in their customers' balances and gives
-  // `added`'s customer what it holds, in one move per customer; files in the deleted or
-  // memorized folder hold nothing.
-  void MoveBalanceShares(const std::vector<CBalanceShare>& takenBack, const CBalanceShare* added);
-  // Moves the balances as a save of the document does: what the files it replaced held
-  // is taken back (its own file's, another document's it wrote over) and what the saved
-  // file records is given.
-  void MoveBalancesOfSave(CSalesDocument& document);
+  // KeepBalances for the files a save of the document touched: the saved file, its own
+  // earlier file and another document's file it wrote over.
+  void KeepBalancesOfSave(CSalesDocument& document);
   // Saves the editor's document when the editor is in front and stores the view for the
   // next start (at close). False, with nothing stored, when a changed document could not
   // be saved and the close may stop.
@@ -310,6 +318,8 @@ class CMainFrame {
   std::unique_ptr<CPreferences> m_preferences;
   std::unique_ptr<CCustomSettings> m_customSettings;
   std::unique_ptr<CItemStore> m_itemStore;
+  std::unique_ptr<CBalanceLedger> m_ledger;
+  bool m_balancesWaiting = false;  // told once; retried until the database can be written
   std::unique_ptr<CCustomerSource> m_customerSource;
   std::unique_ptr<CRegisterList> m_register;
   std::unique_ptr<CHeaderBar> m_headerBar;

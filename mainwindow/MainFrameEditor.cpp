@@ -1,6 +1,7 @@
 // The main window and the editor: new documents, opening a register row, the editor's
 // saves and deletes as they move the register and the customers' balances, its mail
 // requests, and the menus that lead there.
+#include <algorithm>
 #include <string>
 
 #include "core/MenuHelpers.h"
@@ -9,12 +10,15 @@
 #include "core/ProgressWnd.h"
 #include "core/WaitCursor.h"
 #include "core/WindowMessages.h"
+#include "datastore/ItemStore.h"
+#include "datastore/SqlDatabase.h"
 #include "devices/DocumentMail.h"
 #include "document/HtmlView.h"
 #include "document/SalesDocument.h"
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
 #include "editor/ItemListWnd.h"
+#include "mainwindow/BalanceLedger.h"
 #include "mainwindow/HeaderBar.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/RegisterList.h"
@@ -128,8 +132,8 @@ LRESULT CMainFrame::OnDocumentSaved(CSalesDocument* document) {
   const std::u16string path(document->GetFilePath().view());
   const bool isTemplate = IsMemorizedPath(path);
   const int kind = isTemplate ? kDocMemorized : document->GetDocType();
-  // A template records nothing, and a document in the deleted folder counts nothing.
-  MoveBalancesOfSave(*document);
+  // A template and a document in the deleted folder count nothing.
+  KeepBalancesOfSave(*document);
   const int show = m_showKind;
   const bool shownAnyway =
       show == kShowUploaded || show == kShowAllDocuments || show == kShowDeleted || show == kShowInProgress;
@@ -147,27 +151,30 @@ LRESULT CMainFrame::OnDocumentSaved(CSalesDocument* document) {
   return 1;
 }
 
-void CMainFrame::MoveBalancesOfSave(CSalesDocument& document) {
-  const CBalanceShare saved = document.GetSavedShare();
-  MoveBalanceShares(document.GetReplacedShares(), &saved);
+void CMainFrame::KeepBalancesOfSave(CSalesDocument& document) {
+  std::vector<std::u16string> paths{document.GetFilePath().str()};
+  for (const CBalanceShare& replaced : document.GetReplacedShares()) paths.push_back(replaced.path);
+  KeepBalances(paths);
 }
 
-void CMainFrame::MoveBalanceShares(const std::vector<CBalanceShare>& takenBack, const CBalanceShare* added) {
-  std::vector<std::pair<std::u16string, CDecimal>> moves;
-  auto note = [&moves](const CBalanceShare& share, bool back) {
-    if (!CountsInBalance(share.path) || share.customer.IsEmpty()) return;
-    const CDecimal owed = back ? -share.owed : share.owed;
-    for (auto& move : moves)
-      if (move.first == share.customer.view()) {
-        move.second += owed;
-        return;
-      }
-    moves.emplace_back(share.customer.str(), owed);
-  };
-  for (const CBalanceShare& share : takenBack) note(share, true);
-  if (added) note(*added, false);
-  for (const auto& [customer, owed] : moves)
-    MoveBalanceOf(customer, kDocInvoice, owed.Sign() < 0 ? -owed : owed, owed.Sign() < 0);
+void CMainFrame::KeepBalances(const std::vector<std::u16string>& paths) {
+  if (!m_ledger) return;
+  // A retry does not hold the screen for the whole wait of a first attempt.
+  CSqlDatabase& database = m_itemStore->Database();
+  const int wait = database.GetBusyWait();
+  if (m_balancesWaiting) database.SetBusyWait(std::min(wait, kBalancesRetryBusyWait));
+  const auto result = m_balancesWaiting || paths.empty() ? m_ledger->ReconcileAll() : m_ledger->Reconcile(paths);
+  database.SetBusyWait(wait);
+  if (result == CBalanceLedger::Result::Done) {
+    if (m_balancesWaiting) KillTimer(m_hwnd, kBalancesTimer);
+    m_balancesWaiting = false;
+    if (m_ledger->Moved()) RefreshCustomerList(false);
+    return;
+  }
+  if (m_balancesWaiting) return;  // told already; the timer goes on trying
+  m_balancesWaiting = true;
+  SetTimer(m_hwnd, kBalancesTimer, kBalancesRetryMilliseconds, nullptr);
+  MessageBoxFromResource(m_hwnd, IDS_BALANCES_WAITING, kStyleInformation);
 }
 
 LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
@@ -195,7 +202,7 @@ LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
   CreateMenuBar();
   if (const int row = FindRowOfFile(document->GetFileName().view()); row >= 0) m_register->DeleteRow(row);
   // What the file held is taken back, from the customer it was saved for.
-  if (onDisk && document->GetFileShare()) MoveBalanceShares({*document->GetFileShare()}, nullptr);
+  if (onDisk) KeepBalances({path});
   document->InitNew(static_cast<int>(InvoiceStyle()), kind);
   m_documentHistory.Clear();
   return 1;

@@ -126,6 +126,8 @@ bool CMainFrame::OnOptions(HWND owner) {
     document->SetFilePath(folder.str() + document->GetFileName().str());
     document->SetModified(true);
   }
+  // The balances follow the documents of the folder the program keeps them in now.
+  if (docsChanged) KeepBalances({});
   if (reloadForNames || docsChanged) ReloadRegister(true);
   if (itemsChanged && !MoveDatabase(oldDatabase.str())) {
     preferences.Set(pref::kDatabasePath, oldItemsFolder);

@@ -2,6 +2,7 @@
 
 #include "core/Folders.h"
 #include "core/TextHelpers.h"
+#include "datastore/CustomerBalances.h"
 #include "datastore/CustomerFields.h"
 #include "datastore/ItemStore.h"
 #include "document/LineFigures.h"
@@ -19,12 +20,6 @@ std::u16string Folder(void (*get)(CBstr&)) {
   std::u16string folder(text.view());
   while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
   return folder + u'\\';
-}
-
-// A stored balance moved by the amount and written back to the cent.
-void Shift(CBstr& text, const CDecimal& amount, bool lower) {
-  const CDecimal value = ReadLineFigure(text.view()) + (lower ? -amount : amount);
-  text = FormatNumberText(value.Cents().ToDouble(), NumberDigits::TwoDigits);
 }
 
 }  // namespace
@@ -89,26 +84,5 @@ int DeleteQuestionId(int kind, bool withName, int showKind) {
 }
 
 bool MoveCustomerBalance(CItemStore& store, std::u16string_view fullName, const CDecimal& amount, bool lower) {
-  if (fullName.empty()) return false;
-  CCustomerFields customer;
-  if (!store.GetCustomerByFullName(fullName, customer)) return false;
-  // The total is what the customer screens show: the customer's own sales count in it as
-  // much as its jobs' do.
-  Shift(customer[kCustBalance], amount, lower);
-  Shift(customer[kCustTotalBalance], amount, lower);
-  store.ReplaceCustomer(customer);
-  long level = static_cast<long>(ParseNumberText(customer[kCustSublevel].view()));
-  std::u16string parentName(customer[kCustParentFullName].view());
-  while (level > 0 && !parentName.empty()) {
-    CCustomerFields parent;
-    if (!store.GetCustomerByFullName(parentName, parent)) break;
-    const long parentLevel = static_cast<long>(ParseNumberText(parent[kCustSublevel].view()));
-    // A parent at the same level or deeper is a loop in the desktop's data: stop there.
-    if (parentLevel >= level) break;
-    Shift(parent[kCustTotalBalance], amount, lower);
-    store.ReplaceCustomer(parent);
-    level = parentLevel;
-    parentName = std::u16string(parent[kCustParentFullName].view());
-  }
-  return true;
+  return ShiftCustomerBalance(store.Database(), fullName, lower ? -amount : amount);
 }

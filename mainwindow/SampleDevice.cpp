@@ -14,6 +14,7 @@
 #include "datastore/CustomerSource.h"
 #include "datastore/ItemStore.h"
 #include "datastore/SampleAmounts.h"
+#include "document/BalanceShare.h"
 #include "datastore/StoreLists.h"
 #include "document/DocumentStartup.h"
 #include "document/SalesDocument.h"
@@ -65,7 +66,9 @@ bool MakeDocument(int type, int serial, CCustomerSource& customers, int customer
     }
   }
   if (serial % 3 == 0) doc.SetAttribute(u"COMPLETE", CBstr(u"yes"));
-  return doc.Save();
+  // A sample moved no balance, whatever the balances' setting is at the first start: its
+  // file says so, or deleting it would give back what it never added.
+  return doc.Save() && LeaveBalances(doc.GetFilePath().view());
 }
 
 }  // namespace

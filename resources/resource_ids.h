@@ -271,6 +271,7 @@
 #define IDS_EMAIL_NO_WORK_FOLDER 42726            /* fmt: the mail folder's place, taken by something else */
 #define IDS_UPDATE_OPTIONS_IN_USE 42727           /* the list update's display choices: settings held by another program */
 #define IDS_UPDATE_OPTIONS_NOT_STORED 42728       /* the list update's display choices: settings not written */
+#define IDS_BALANCES_WAITING 42729                /* the database is held or full: balances follow later */
 
 /* ---- Controls ----------------------------------------------------------------- */
 #define IDC_PROGRESS_BAR 1150

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DatabaseTest.h"
+#include "core/RegionalSettings.h"
 #include "datastore/CustomerSource.h"
 #include "datastore/ItemStore.h"
 #include "platform/locale/Locale.h"
@@ -192,6 +193,7 @@ TEST_F(CustomerSourceTest, SourceEditNewCustomerConfirmedOrCancelled) {
 TEST_F(CustomerSourceTest, SourceEditChangesAndAddsJob) {
   for (const char16_t* profile : {u"en-US", u"de-DE"}) {
     ASSERT_TRUE(platform::SetLocaleProfile(profile));
+    LoadRegionalSettings();  // as the program does when the device's settings change
     store.DeleteAllCustomers();
     AddCustomer(u"Baker", u"Baker Bros");
     ASSERT_TRUE(source.LoadList());
@@ -205,6 +207,13 @@ TEST_F(CustomerSourceTest, SourceEditChangesAndAddsJob) {
     CCustomerFields fields;
     ASSERT_TRUE(source.FindByFullName(u"Baker", fields));
     EXPECT_EQ(fields[kCustPhone].view(), u"999");
+    // A balance typed in the form moves the customer's own Balance by as much.
+    const std::u16string typed = profile == std::u16string(u"de-DE") ? u"1.234,50" : u"1,234.50";
+    dialog.edit = [&typed](CTableCustomer& record) { record.SetField(kCustTotalBalance, typed); };
+    EXPECT_EQ(source.EditEntry(kListOwner, 0, false), 1);
+    ASSERT_TRUE(source.FindByFullName(u"Baker", fields));
+    EXPECT_EQ(fields[kCustBalance].str(), typed);
+    EXPECT_EQ(fields[kCustTotalBalance].str(), typed);
 
     // Adding a job: a new row under the customer.
     CTableCustomer seen;

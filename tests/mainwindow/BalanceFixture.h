@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Decimal.h"
+#include "core/TextHelpers.h"
 #include "datastore/CustomerFields.h"
 #include "datastore/ItemStore.h"
 #include "document/BalanceShare.h"
@@ -75,6 +76,58 @@ inline std::vector<std::string> FollowedBalances(CItemStore& store, const std::f
                        (ReadLineFigure(fields[kCustTotalBalance].view()) - totalOwed[name]).PlainText(2));
   }
   return followed;
+}
+
+// The desktop's figures of every customer: its Balance and TotalBalance texts and its parent.
+struct CustomerFigures {
+  CDecimal balance, total;
+  std::u16string parent;
+};
+inline std::map<std::u16string, CustomerFigures> ReadCustomerFigures(CItemStore& store) {
+  std::map<std::u16string, CustomerFigures> figures;
+  EXPECT_TRUE(store.OpenCustomerList());
+  for (int i = 0, count = store.GetCustomerCount(); i < count; ++i) {
+    CCustomerFields row, fields;
+    if (!store.GetCustomerRow(i, row) || !store.GetCustomerByFullName(row[kCustFullName].view(), fields)) continue;
+    figures[fields[kCustFullName].str()] = {ReadMoneyFigure(fields[kCustBalance].view()),
+                                            ReadMoneyFigure(fields[kCustTotalBalance].view()),
+                                            fields[kCustParentFullName].str()};
+  }
+  store.FreeCustomerList();
+  return figures;
+}
+
+// The rule the balances keep: each customer's Balance is the desktop's plus what the
+// documents of `linuxFolder` record (ADDEDTOBALANCE), and its TotalBalance the desktop's
+// plus what they record for it and every job below it. The customers that break it.
+inline std::vector<std::string> BrokenBalances(CItemStore& store, const std::map<std::u16string, CustomerFigures>& desktop,
+                                               const std::filesystem::path& linuxFolder) {
+  std::map<std::u16string, CDecimal> owed, totalOwed;
+  for (const auto& entry : std::filesystem::directory_iterator(linuxFolder)) {
+    CXmlDocument xml(nullptr);
+    CBstr error, customer, recorded;
+    if (entry.path().extension() != ".QVN" ||
+        !xml.LoadFile(std::u16string(kDocuments) + platform::ToUtf16(entry.path().filename().string()), &error))
+      continue;
+    xml.GetCustomerFullName(&customer);
+    xml.GetRootAttribute(kBalanceShareAttribute, &recorded);
+    const CDecimal figure = recorded.view() == u"NONE" ? CDecimal() : ReadMoneyFigure(recorded.view());
+    owed[customer.str()] += figure;
+    std::u16string name = customer.str();
+    for (int depth = 0; depth < 9 && desktop.count(name); ++depth, name = desktop.at(name).parent)
+      totalOwed[name] += figure;
+  }
+  std::vector<std::string> broken;
+  const auto now = ReadCustomerFigures(store);
+  for (const auto& [name, figures] : desktop) {
+    const auto found = now.find(name);
+    const CustomerFigures held = found == now.end() ? CustomerFigures{} : found->second;
+    if (held.balance != figures.balance + owed[name] || held.total != figures.total + totalOwed[name])
+      broken.push_back(platform::ToUtf8(name) + ": " + held.balance.PlainText(2) + "/" + held.total.PlainText(2) +
+                       " for " + (figures.balance + owed[name]).PlainText(2) + "/" +
+                       (figures.total + totalOwed[name]).PlainText(2));
+  }
+  return broken;
 }
 
 }  // namespace mainwindow_test

@@ -1190,12 +1190,15 @@ TEST_F(BalanceFollow, AnInvoiceSavedAfterTheDocumentsFolderMovedCountsOnce) {
   ASSERT_GT(owed.Sign(), 0);
   const std::u16string once = Balance(u"Bolt");
   EXPECT_EQ(ReadLineFigure(once), CDecimal(10, 0) + owed);
+  // Back in the first folder only its documents count: the one saved in Qdocs lies
+  // outside it now, and the one left behind counts no more.
   docsFolder(u"My Documents");
+  EXPECT_EQ(Balance(u"Bolt"), u"10.00");
   ASSERT_TRUE(std::filesystem::exists(Linux(left)));
   const int row = RowOf(doc.GetNumber().view());
   ASSERT_GE(row, 0);
   Answering({IDYES}, [&](CSalesDocument&) { ASSERT_TRUE(m_frame->DeleteRowDocument(row)); });
-  EXPECT_EQ(Balance(u"Bolt"), once);
+  EXPECT_EQ(Balance(u"Bolt"), u"10.00");
 }
 
 TEST_F(EditorActions, ADocumentDeletedFromItsRowLeavesTheEditorNothingToWriteBack) {

@@ -340,6 +340,10 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   // added, not the untaxed figure the page shows.
   WriteDocument(u"Invoice900.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"900\" TAXRATE=\"2.5%\"",
                 "<FULLNAME>Larch Supply</FULLNAME>", "$102.50");
+  m_frame->KeepBalances({u"\\My Documents\\Invoice900.QVN"});
+  CCustomerFields larch;
+  ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
+  EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "152.50");
   ASSERT_TRUE(Doc().Open(u"\\My Documents\\Invoice900.QVN"));
   EXPECT_EQ(Doc().GetTotalText().str(), u"$0.00");
   {
@@ -347,9 +351,8 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
     boxes.ExpectAny().Answer(IDYES);
     SendMessageW(m_frame->GetHwnd(), kMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&Doc()));
   }
-  CCustomerFields larch;
   ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
-  EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "-52.50") << "50.00 less 102.50";
+  EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "50.00") << "102.50 added and taken back";
 
   ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax
   EXPECT_EQ(Doc().GetTotalText().str(), u"$100.40");
