@@ -100,6 +100,7 @@ class DocumentHistory : public mainwindow_test::StartedProgramTest {
     fresh.SetDocType(Doc().GetDocType());
     fresh.SetVersion(Doc().GetVersion());
     fresh.GetTax(name, rate, vendor);
+    CSalesDocument::KeptTaxScope charged(fresh);  // at the rate the document charges
     fresh.RecalcTotals();
     EXPECT_EQ(Text(Doc().TakeContent()), Text(fresh.TakeContent()));
     EXPECT_EQ(Doc().GetTotalText().str(), fresh.GetTotalText().str());
@@ -294,8 +295,6 @@ TEST_F(DocumentHistory, ASaveRemovesZeroQuantityLinesAsAStepThatKeepsTheFigures)
   EXPECT_EQ(Text(Doc().TakeContent()), Text(withRake)) << "then the rake's quantity";
 }
 
-// With sales tax off no line keeps a tax; a file saved with tax opens with the figures every
-// later change gives it, and tax turned on again brings its own rate back.
 // A new document holding nothing of the user's is neither saved nor numbered, whether Done
 // or the program's close leaves it; one with no customer and no line but something else
 // asks first.
@@ -327,6 +326,8 @@ TEST_F(DocumentHistory, ANewDocumentWithNothingOfTheUsersIsNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(Linux(path))) << "closed with the program";
 }
 
+// With sales tax off no line of a document open at the switch keeps a tax; a file saved with
+// tax opens with what it charged, and tax turned on again keeps its own rate.
 TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(Open(u"Invoice100"));
   ASSERT_TRUE(UseSalesTax(false));
@@ -336,12 +337,12 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ExpectFreshFigures();
   Done();
 
-  // A file from before figures were recorded, deleted while tax is off, takes back what it
-  // added, not the untaxed figure the page shows.
+  // A file from before figures were recorded, deleted while tax is off, shows and takes
+  // back what it added.
   WriteDocument(u"Invoice900.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"900\" TAXRATE=\"2.5%\"",
                 "<FULLNAME>Larch Supply</FULLNAME>", "$102.50");
   ASSERT_TRUE(Doc().Open(u"\\My Documents\\Invoice900.QVN"));
-  EXPECT_EQ(Doc().GetTotalText().str(), u"$0.00");
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$102.50");
   {
     MessageBoxScript boxes;
     boxes.ExpectAny().Answer(IDYES);
@@ -351,8 +352,8 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
   EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "-52.50") << "50.00 less 102.50";
 
-  ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax
-  EXPECT_EQ(Doc().GetTotalText().str(), u"$100.40");
+  ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax, kept
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$102.91");
   ExpectFreshFigures();
   ASSERT_TRUE(UseSalesTax(true));
   EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
