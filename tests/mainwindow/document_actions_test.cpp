@@ -1051,8 +1051,13 @@ TEST_F(EditorActions, ASignedReadOnlyDocumentRefusesEditsBeforeAnyPicker) {
     Pump();
     EXPECT_EQ(ui.Pending(), 0u);
   }
-  Options(m_frame->GetHwnd(), [](DialogDriver& d) { ChooseOption(d, COptionsSheet::kOther, 1, u"No"); },
-          {u"This document is signed and cannot be changed."});
+  Options(m_frame->GetHwnd(),
+          [](DialogDriver& d) {
+            ChooseOption(d, COptionsSheet::kOther, 1, u"No");
+            ChooseOption(d, COptionsSheet::kOther, 3, u"Home");
+          },
+          {u"This document is signed and cannot be changed.", u"This document is signed and cannot be changed."});
+  EXPECT_TRUE(doc.GetUseBusinessAddress()) << "the Bill To as it was signed";
   doc.RebuildStylesheet();
   doc.Render();
   EXPECT_EQ(doc.GetTaxText().str(), tax);
