@@ -402,7 +402,8 @@ class CSalesDocument {
     NowIncludeTax,  // the document's prices now include their tax: turned up
     NowExcludeTax,  // the document's prices now exclude their tax: turned down
   };
-  // Works out every line amount and the totals again.
+  // Works out every line amount and the totals again (without a tax the document kept
+  // while tax is off, unless under a KeptTaxScope).
   void RecalcTotals(PriceSwitch prices = PriceSwitch::Keep);
   // What RecalcTotals() gives, worked out only for the lines that the line
   // edits since the last recalculation can move (every line when anything else changed
