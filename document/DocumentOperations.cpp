@@ -397,15 +397,16 @@ bool CSalesDocument::Open(std::u16string_view path) {
   ReadTotalsFromDocument();
   m_cachedTotal = ParseNumberText(GetTotalText().view());
   RememberFileState();
-  // A file saved while sales tax was charged, opened while it is not: the page shows the
-  // figures every later change gives, as a document open when the setting changed got
-  // them, and tax turned on again brings the rate it was saved with back. What the file
-  // holds in the balances was read above, from its own figures.
+  // A file saved while sales tax was charged, opened while it is not, keeps what it
+  // charged (KeepsChargedTax) until its figures are edited. One saved while tax was off,
+  // opened while it is charged, gets its own tax's rate back, as a document open when tax
+  // was turned on again does; a signed one that takes no change keeps its figures.
   GetTax(taxName, taxRate, taxVendor);
-  if (!GetUseSalesTax() && ParseNumberText(taxRate.view()) != 0) {
-    SetTax(taxName, CBstr(u"0.00%"), taxVendor, true);
-    m_rateWhileTaxOn = taxRate;
-  }
+  CBstr ownRate;
+  if (GetUseSalesTax() && !taxName.IsEmpty() && ParseNumberText(taxRate.view()) == 0 && lists &&
+      !(GetStatusFlags() & kStatusSignedReadOnly) && lists->GetSalesTaxRate(taxName.view(), ownRate) &&
+      ParseNumberText(ownRate.view()) != 0)
+    SetTax(taxName, ownRate, taxVendor, true);
 
   WriteSignaturePicture(strokes.view());
 
@@ -475,7 +476,8 @@ bool CSalesDocument::Save(bool keepZeroQuantities) {
     return false;
   }
 
-  if (!keepZeroQuantities && GetBoolAttribute(u"REMOVEZEROQTY", false)) {
+  // A signed document that takes no change keeps every line it was signed with.
+  if (!keepZeroQuantities && GetBoolAttribute(u"REMOVEZEROQTY", false) && !(GetStatusFlags() & kStatusSignedReadOnly)) {
     // The editor removes them as a step of its history; whatever it could not remove
     // (no history to take the step) goes here, so the file never keeps them.
     if (m_zeroQuantitySweep) m_zeroQuantitySweep();

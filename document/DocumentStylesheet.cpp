@@ -83,6 +83,7 @@ CStylesheetSource MakeStylesheetSource(const CSalesDocument& document) {
   source.showLinks = document.GetShowLinks();
   source.useDescriptions = document.GetUseDescriptions();
   source.useSalesTax = document.GetUseSalesTax();
+  source.taxKept = document.KeepsChargedTax();
   source.businessAddress = document.GetUseBusinessAddress();
   // A document that was never read nor made new has no version yet: it is a new one.
   source.version = document.GetVersion() > 0 ? document.GetVersion() : 4;

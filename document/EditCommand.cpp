@@ -55,7 +55,7 @@ void CCommandProcessor::NotifyListeners() {
 
 bool CCommandProcessor::Submit(std::unique_ptr<CEditCommand> command) {
   // A full pending stack gives up its oldest entry, which nobody would run: it goes.
-  m_pending.Push(std::move(command));
+  m_pending.Push(m_wrapper && command ? m_wrapper(std::move(command)) : std::move(command));
   return true;
 }
 

@@ -95,6 +95,10 @@ class CCommandProcessor {
   bool MayChange() const { return !m_gate || m_gate(); }
   // Takes the command over and puts it on the pending stack; always true.
   bool Submit(std::unique_ptr<CEditCommand> command);
+  // Given every submitted command, returns the command the history runs and keeps in its
+  // place (one that does more around it, or the same).
+  using StepWrapper = std::function<std::unique_ptr<CEditCommand>(std::unique_ptr<CEditCommand>)>;
+  void SetStepWrapper(StepWrapper wrapper) { m_wrapper = std::move(wrapper); }
   // Runs the pending command. True when it ran; false when there was none, the gate
   // refused it or its Do failed (the command is then deleted and nothing else changes).
   bool ExecutePending();
@@ -126,6 +130,7 @@ class CCommandProcessor {
   HWND m_listeners[2] = {};
   int m_listenerCount = 0;
   std::function<bool()> m_gate;
+  StepWrapper m_wrapper;
 };
 
 // The handling of message 1125 by the window that owns `processor`: wParam 0 runs the

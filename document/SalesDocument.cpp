@@ -76,7 +76,7 @@ CSalesDocument::CSalesDocument(HWND parent, HWND owner, int styleCode, bool crea
 // The page goes first: it may still look at the XML document while it closes.
 CSalesDocument::~CSalesDocument() { m_view.reset(); }
 
-void CSalesDocument::LoadViewPreferences() {
+void CSalesDocument::LoadViewPreferences(bool addressKind) {
   CPreferences preferences;
   m_showLineTo = preferences.Get(pref::kShowLineTo) ? 1 : 0;
   m_showLinks = preferences.Get(pref::kShowLinks) ? 1 : 0;
@@ -89,7 +89,7 @@ void CSalesDocument::LoadViewPreferences() {
   m_playSounds = preferences.Get(pref::kPlaySounds) ? 1 : 0;
   m_useSalesTax = preferences.Get(pref::kUseSalesTax) ? 1 : 0;
   m_xml->SetUseSalesTax(m_useSalesTax != 0);
-  m_useBusinessAddress = preferences.Get(pref::kUseBusAddress) ? 1 : 0;
+  if (addressKind) m_useBusinessAddress = preferences.Get(pref::kUseBusAddress) ? 1 : 0;
   m_lastCommaFirst = preferences.Get(pref::kLastCommaFirst) ? 1 : 0;
 }
 
@@ -112,6 +112,7 @@ bool CSalesDocument::RebuildStylesheet() {
 
 void CSalesDocument::Render(RenderMode mode, int scrollPosition) {
   m_pageChanges.clear();
+  m_renderWhole = false;
   if (m_view) m_view->Render(mode, scrollPosition);
 }
 
@@ -345,6 +346,8 @@ void CSalesDocument::ShowTaxLines(bool flag) {
 }
 
 bool CSalesDocument::RestoreOwnTaxRate() {
+  // A document that kept the tax it charged has its own rate still.
+  if (!m_taxRate.IsZero()) return true;
   const CBstr name = GetAttribute(u"TAXNAME");
   if (name.IsEmpty()) return false;
   CBstr rate = m_rateWhileTaxOn;
@@ -484,7 +487,8 @@ void CSalesDocument::SetUseDescriptions(bool flag) {
 void CSalesDocument::SetUseBusinessAddress(bool flag) {
   m_useBusinessAddress = flag ? 1 : 0;
   m_customer->SetByCompany(flag);
-  m_xml->WriteCustomer(*m_customer, dynamic_cast<CContactCustomer*>(m_customer.get()) != nullptr);
+  // The customer block stays as it is: written again from the record it would lose the
+  // texts the record does not read back (the contact, the country).
   RebuildStylesheet();
   Render();
 }

@@ -102,8 +102,9 @@ class CSalesDocument {
   // a code outside 0-6 writes "INVOICE".
   void SetDocTypeAttribute(std::u16string_view attribute, int type);
   // Reads the seven view preferences (ShowLineTo, ShowLinks, UseDescriptions, PlaySounds,
-  // UseSalesTax, UseBusAddress, LastCommaFirst).
-  void LoadViewPreferences();
+  // UseSalesTax, UseBusAddress, LastCommaFirst); without `addressKind` the document keeps
+  // the address kind it has (an open one changes it only as a step of its history).
+  void LoadViewPreferences(bool addressKind = true);
   // Gives the page the stored zoom and fit-to-screen choices: every document, opened or
   // new, in this run or the next, is drawn with them.
   void ApplyViewChoices();
@@ -256,6 +257,27 @@ class CSalesDocument {
   bool GetUseDescriptions() const { return m_useDescriptions != 0; }
   bool GetPlaySounds() const { return m_playSounds != 0; }
   bool GetUseSalesTax() const { return m_useSalesTax != 0; }
+  // A document that charged tax, opened (or left read-only) while sales tax is off: it
+  // keeps its rate, figures and tax line until the user edits its figures. Every
+  // recalculation then works it out without tax first (the page shows that); those
+  // made under a KeptTaxScope keep the rate it charged.
+  bool KeepsChargedTax() const { return !m_useSalesTax && !m_taxRate.IsZero(); }
+  class KeptTaxScope {
+   public:
+    explicit KeptTaxScope(CSalesDocument& document) : m_document(document), m_was(document.m_holdChargedTax) {
+      document.m_holdChargedTax = true;
+    }
+    ~KeptTaxScope() { m_document.m_holdChargedTax = m_was; }
+    KeptTaxScope(const KeptTaxScope&) = delete;
+    KeptTaxScope& operator=(const KeptTaxScope&) = delete;
+
+   private:
+    CSalesDocument& m_document;
+    bool m_was;
+  };
+  // Gives a document whose figures were worked out without tax the rate it charged before
+  // (as KeepsChargedTax has it), its figures at that rate and its tax line back.
+  void RestoreChargedTax(const CBstr& rate);
   bool GetUseBusinessAddress() const { return m_useBusinessAddress != 0; }
   bool GetLastCommaFirst() const { return m_lastCommaFirst != 0; }
 
@@ -376,7 +398,8 @@ class CSalesDocument {
     NowIncludeTax,  // the document's prices now include their tax: turned up
     NowExcludeTax,  // the document's prices now exclude their tax: turned down
   };
-  // Works out every line amount and the totals again.
+  // Works out every line amount and the totals again (without a tax the document kept
+  // while tax is off, unless under a KeptTaxScope).
   void RecalcTotals(PriceSwitch prices = PriceSwitch::Keep);
   // What RecalcTotals() gives, worked out only for the lines that the line
   // edits since the last recalculation can move (every line when anything else changed
@@ -461,6 +484,11 @@ class CSalesDocument {
   // Puts back the rate of the document's own tax after tax was off: the kept one, else
   // the listed rate of its TAXNAME. False when the document names no tax or no rate is known.
   bool RestoreOwnTaxRate();
+  // Whether figures are worked out with tax: tax is on, or the document keeps its own.
+  bool ChargesTax() const { return m_useSalesTax || !m_taxRate.IsZero(); }
+  // Before a recalculation: a kept tax goes (unless held), its rate kept aside for the
+  // switch back on, and the page loses its tax line.
+  void DropKeptTax();
   CTotalsContext TotalsContext();
   void WorkOutLine(const CLineItemTexts& line, const CLineSums& before, const LineFigures* base, PriceSwitch prices,
                    CLineItemTexts& out, CLineEffect& effect);
@@ -486,6 +514,8 @@ class CSalesDocument {
   double m_priceLevelFactor = 0;
   BYTE m_takeCustomerTax = 1;
   CBstr m_rateWhileTaxOn;  // the TAXRATE the document had when tax was turned off
+  bool m_holdChargedTax = false;  // recalculations keep a tax charged while tax is off
+  bool m_renderWhole = false;     // the page's layout changed: the next ShowChanges renders
   WORD m_newDocument = 0;
   std::optional<CDocumentContent> m_begunContent;  // a new document's content as InitNew left it
   std::unique_ptr<CJobRecord> m_job;

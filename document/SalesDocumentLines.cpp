@@ -131,7 +131,7 @@ CTotalsContext CSalesDocument::TotalsContext() {
   CTotalsContext context;
   context.rateFactor = m_taxRateFactor;
   context.includesTax = GetBoolAttribute(u"AMTINCTAX", false);
-  context.useSalesTax = m_useSalesTax != 0;
+  context.useSalesTax = ChargesTax();
   context.showLineTax = GetTypeFlag(kRowLineTotalOnScreen) != 0;
   context.version = m_version;
   context.numberStyle = NumberStyle();
@@ -260,7 +260,7 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& typed, const CLineSums& b
     }
     // Without sales tax a line holds none: a figure from when tax was charged would stay in
     // the file beside totals that charge none.
-    if (!m_useSalesTax)
+    if (!ChargesTax())
       out.taxAmount = LineFigure(CDecimal());
     else if (GetTypeFlag(kRowLineTotalOnScreen))
       out.taxAmount = LineFigure(includesTax ? TaxHeld(effect.tax) : effect.tax.Cents());
@@ -268,6 +268,8 @@ void CSalesDocument::WorkOutLine(const CLineItemTexts& typed, const CLineSums& b
 }
 
 bool CSalesDocument::RemoveZeroQuantityLines() {
+  // Lines of no quantity add nothing: their removal is no edit of the figures.
+  KeptTaxScope keep(*this);
   std::vector<CBstr> keys;
   bool baseRemoved = false;
   CLineItemTexts line;
@@ -342,7 +344,7 @@ void CSalesDocument::RecalcLine(LONG position, const CLineItemTexts& line, const
 void CSalesDocument::FinishTotals(const CLineSums& sums) {
   const CDecimal lines = sums.subtotal.Cents();
   CDecimal subtotal = lines, tax, total;
-  if (!m_useSalesTax) {
+  if (!ChargesTax()) {
     total = lines;
   } else if (GetBoolAttribute(u"AMTINCTAX", false)) {
     tax = TaxHeld(sums.tax);
@@ -364,10 +366,32 @@ void CSalesDocument::FinishTotals(const CLineSums& sums) {
   MarkModified();
 }
 
+void CSalesDocument::DropKeptTax() {
+  if (m_holdChargedTax || !KeepsChargedTax()) return;
+  m_rateWhileTaxOn = GetAttribute(u"TAXRATE");
+  m_xml->SetRootAttribute(u"TAXRATE", CBstr(u"0.00%"));
+  CacheTaxRate(u"");
+  RebuildStylesheet();
+  m_renderWhole = true;
+}
+
+void CSalesDocument::RestoreChargedTax(const CBstr& rate) {
+  m_xml->SetRootAttribute(u"TAXRATE", rate);
+  CacheTaxRate(rate.view());
+  m_rateWhileTaxOn = CBstr();
+  {
+    KeptTaxScope keep(*this);
+    RecalcTotals();
+  }
+  RebuildStylesheet();
+  Render();
+}
+
 void CSalesDocument::RecalcTotals(PriceSwitch prices) {
+  DropKeptTax();
   CTotalsContext context = TotalsContext();
   m_taxCodesMet = &context.taxCodes;
-  const bool showLineTax = context.showLineTax && m_useSalesTax;
+  const bool showLineTax = context.showLineTax && ChargesTax();
   std::vector<CLineEffect> effects;
   CLineSums sums;
   // The base of a percentage line is the nearest line above that is no adjustment; it is
@@ -401,6 +425,7 @@ bool CSalesDocument::TotalsCacheUsable() {
 }
 
 void CSalesDocument::RecalcChangedTotals() {
+  DropKeptTax();
   if (!TotalsCacheUsable()) {
     RecalcTotals();
     return;
@@ -502,7 +527,8 @@ void CSalesDocument::ShowChanges(RenderMode mode) {
   // shown in place costs a small transformation of its own: when most lines changed, the
   // whole document is shown again instead.
   const bool most = m_pageChanges.size() > static_cast<size_t>(m_xml->GetLineCount()) / 2;
-  const bool inPlace = !m_showLineTo || (!most && ShowChangesInPlace());
+  const bool inPlace = !m_renderWhole && (!m_showLineTo || (!most && ShowChangesInPlace()));
+  m_renderWhole = false;
   if (!inPlace) {
     Render(mode);
     return;

@@ -258,7 +258,7 @@ void CStylesheetWriter::ChosenColumns() {
 void CStylesheetWriter::Totals() {
   String(IDS_XSL_TOTALS_BEGIN);
   if (Shown({32, 33})) Format(IDS_XSL_SUBTOTAL, {Caption(13)});
-  if (m_source.useSalesTax && Shown({34, 35})) Format(Pick(IDS_XSL_TAX, IDS_XSL_TAX_LINK), {Caption(14)});
+  if ((m_source.useSalesTax && Shown({34, 35})) || m_source.taxKept) Format(Pick(IDS_XSL_TAX, IDS_XSL_TAX_LINK), {Caption(14)});
   if (Shown({36, 37})) Format(IDS_XSL_TOTAL, {Caption(15)});
   if (Shown({38, 39})) Format(IDS_XSL_TOTAL_QTY, {Caption(16)});
   String(IDS_XSL_TOTALS_END);

@@ -23,6 +23,7 @@ struct CStylesheetSource {
   bool showLinks = true;         // the screen page carries links
   bool useDescriptions = false;  // fixed layouts show descriptions instead of item names
   bool useSalesTax = true;
+  bool taxKept = false;  // tax is off, but the document keeps the tax it charged: its line shows
   bool businessAddress = true;   // the customer's business address, else the home address
   int version = 4;               // the document file's format version
   // The program-wide address option is on and customers come from the program's own

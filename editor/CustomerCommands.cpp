@@ -304,6 +304,24 @@ bool CUseSalesTaxCommand::Do(bool) {
   return true;
 }
 
+CDefaultAddressCommand::CDefaultAddressCommand(CSalesDocument& document, bool business)
+    : CDocumentCommand(document, u"Default Address", true),
+      m_business(business),
+      m_before(document.GetUseBusinessAddress()) {}
+
+bool CDefaultAddressCommand::Do(bool) {
+  if (m_business == m_before) return false;
+  CWaitCursorScope wait;
+  Document().SetUseBusinessAddress(m_business);
+  return true;
+}
+
+bool CDefaultAddressCommand::Undo() {
+  CWaitCursorScope wait;
+  Document().SetUseBusinessAddress(m_before);
+  return true;
+}
+
 CCustomizeCommand::CCustomizeCommand(CSalesDocument& document, HWND parent, HWND notify, DWORD firstPage,
                                      CCustomSettings& settings)
     : CDocumentCommand(document, u"Customize", false),

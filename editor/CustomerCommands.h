@@ -194,6 +194,20 @@ class CUseSalesTaxCommand : public CDocumentCommand {
   bool m_use;
 };
 
+// Options' Default Address reaching the open document: its Bill To is shown with the
+// customer's business or home address. Undo gives back the kind it replaced; the
+// document's texts stay as they are either way.
+class CDefaultAddressCommand : public CDocumentCommand {
+ public:
+  CDefaultAddressCommand(CSalesDocument& document, bool business);
+  bool Do(bool isRedo) override;
+  bool Undo() override;
+
+ private:
+  bool m_business;
+  bool m_before;
+};
+
 // The Customize dialog for the document's type; after OK the page is built again and
 // `notify` is told that the type names may have changed.
 class CCustomizeCommand : public CDocumentCommand {

@@ -50,3 +50,22 @@ bool CWholeDocumentCommand::Undo() {
   Render(RenderMode::KeepPosition);
   return true;
 }
+
+CKeptTaxStep::CKeptTaxStep(CSalesDocument& document, std::unique_ptr<CEditCommand> step)
+    : CEditCommand(step->GetName().IsNull() ? nullptr : step->GetName().c_str()),
+      m_document(document),
+      m_step(std::move(step)) {}
+
+bool CKeptTaxStep::Do(bool isRedo) {
+  const CBstr kept = m_document.KeepsChargedTax() ? m_document.GetAttribute(u"TAXRATE") : CBstr();
+  if (!m_step->Do(isRedo)) return false;
+  SetName(m_step->GetName().IsNull() ? nullptr : m_step->GetName().c_str());
+  if (!isRedo) m_keptRate = !kept.IsEmpty() && !m_document.KeepsChargedTax() ? kept : CBstr();
+  return true;
+}
+
+bool CKeptTaxStep::Undo() {
+  if (!m_step->Undo()) return false;
+  if (!m_keptRate.IsEmpty()) m_document.RestoreChargedTax(m_keptRate);
+  return true;
+}

@@ -75,3 +75,20 @@ class CWholeDocumentCommand : public CDocumentCommand {
   CDocumentContent m_before;
   CDocumentContent m_after;
 };
+
+// Any command of the document's history: a document that kept the tax it charged while
+// tax is off and loses it as the command edits its figures gets it back, with those
+// figures, when the command is taken back.
+class CKeptTaxStep : public CEditCommand {
+ public:
+  CKeptTaxStep(CSalesDocument& document, std::unique_ptr<CEditCommand> step);
+  bool Do(bool isRedo) override;
+  bool Undo() override;
+  bool CanUndo() const override { return m_step->CanUndo(); }
+  bool CanRedo() const override { return m_step->CanRedo(); }
+
+ private:
+  CSalesDocument& m_document;
+  std::unique_ptr<CEditCommand> m_step;
+  CBstr m_keptRate;  // the rate the step's figures edit took away (empty: none)
+};

@@ -155,6 +155,8 @@ class CDocumentView : public CDialogObject<CDocumentView> {
 
  private:
   bool FieldCommand(int id);
+  // Whether the document may be changed now; when not, the user has been told why.
+  bool MayEdit() const;
   // The one-line text entry; false when cancelled.
   bool AskText(const CBstr& title, const CBstr& label, int maxLength, DWORD flags, CBstr& value);
   UINT TrackPopup(HMENU menu, POINT point);

@@ -33,9 +33,31 @@ constexpr StyleCommand kStyleCommands[] = {
 constexpr int kNewCommands[] = {IDM_NEW_INVOICE, IDM_NEW_ESTIMATE,    IDM_NEW_SALES_RECEIPT,
                                 IDM_NEW_PAYMENT, IDM_NEW_SALES_ORDER, IDM_NEW_CREDIT_MEMO};
 
-// Menu commands that change the document without a command of its history.
+// Menu commands that change the document without a command of its history, or that
+// open a picker or a form before their command is made: a document that takes no change
+// refuses them before anything opens.
 bool IsDirectEdit(int id) {
-  return id == IDM_EDITOR_VOID || id == IDM_EDITOR_ATTRIBUTES || id == IDM_EDITOR_CREATE_INVOICE;
+  switch (id) {
+    case IDM_EDITOR_VOID:
+    case IDM_EDITOR_ATTRIBUTES:
+    case IDM_EDITOR_CREATE_INVOICE:
+    case IDM_EDITOR_ADD_LINE_ITEM:
+    case IDM_EDITOR_CHOOSE_CUSTOMER:
+    case IDM_EDITOR_EDIT_CUSTOMER:
+    case IDM_EDITOR_COMPANY:
+    case CDocumentView::kSelectAlternateCompany:
+    case IDM_EDITOR_LOGO:
+    case IDM_EDITOR_NOTES:
+    case IDM_EDITOR_CUSTOMER_MESSAGE:
+    case IDM_EDITOR_EDIT_LINE:
+    case IDM_EDITOR_ADD_LABEL:
+    case IDM_EDIT_CUT:
+    case IDM_EDIT_PASTE:
+    case IDM_EDITOR_DELETE_LINE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The word the Edit menu puts in its type-dependent entries.
@@ -152,7 +174,7 @@ bool CDocumentView::OnCommand(int id) {
   HWND window = GetHwnd();
   // These change the document outside its history: they ask the history's gate, so a
   // document that takes no change refuses them as it refuses every command.
-  if (IsDirectEdit(id) && m_history && !m_history->MayChange()) return true;
+  if (IsDirectEdit(id) && !MayEdit()) return true;
   for (int type = 0; type < 6; ++type) {
     if (id == kNewCommands[type]) {
       NewDocument(type);
@@ -307,6 +329,8 @@ bool CDocumentView::OnCommand(int id) {
       return FieldCommand(id);
   }
 }
+
+bool CDocumentView::MayEdit() const { return !m_history || m_history->MayChange(); }
 
 void CDocumentView::ChangeStyle(int style) {
   if (style == m_document->GetStyle()) return;

@@ -136,14 +136,18 @@ void CDocumentView::OnFieldTap(const WCHAR* link) {
   CBstr name;
   const HeaderField code = GetHeaderFieldCode(CBstr(link), column, name);
   if (code == HeaderField::Line || code == HeaderField::None) {
-    // Any other link is a line cell.
-    EditLineItemByLink(CBstr(link));
+    // Any other link is a line cell. A document that takes no change says so before the
+    // line's form opens.
+    if (MayEdit()) EditLineItemByLink(CBstr(link));
     return;
   }
   EditField(code);
 }
 
 void CDocumentView::EditField(HeaderField code) {
+  // The title and the class have no edit; every other field is refused before its form
+  // or picker opens when the document takes no change.
+  if (code != HeaderField::Title && code != HeaderField::Class && code != HeaderField::None && !MayEdit()) return;
   CSalesDocument& doc = *m_document;
   const bool contacts = CPreferences::UseOutlook();
   switch (code) {

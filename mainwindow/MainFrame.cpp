@@ -32,6 +32,7 @@
 #include "document/DocumentStartup.h"
 #include "document/HtmlView.h"
 #include "document/SalesDocument.h"
+#include "editor/DocumentCommand.h"
 #include "editor/DocumentView.h"
 #include "document/SettingsXml.h"
 #include "document/StoreDocumentLists.h"
@@ -197,6 +198,10 @@ StartupStep CMainFrame::StartUp(std::u16string_view commandLine) {
                                              m_customSettings.get());
   m_documentHistory.AddListener(m_editor->GetWindow());
   m_documentHistory.SetChangeGate([this] { return EditorDocumentMayChange(); });
+  m_documentHistory.SetStepWrapper([this](std::unique_ptr<CEditCommand> step) -> std::unique_ptr<CEditCommand> {
+    if (!m_editor) return step;
+    return std::make_unique<CKeptTaxStep>(m_editor->GetDocument(), std::move(step));
+  });
   m_editor->SetScanner(m_scanner.get());
   m_editor->SetCardReader(m_cardReader.get());
   // The editor opens the customer screens on its document through these.

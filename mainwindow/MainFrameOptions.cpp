@@ -107,10 +107,14 @@ bool CMainFrame::OnOptions(HWND owner) {
     // Only a changed setting touches the document's tax: an OK that leaves it alone
     // leaves a tax the user chose alone too.
     if (values.useSalesTax != oldUseSalesTax) SwitchSalesTax(*document, values.useSalesTax);
-    // The customer block is written again only for a real change of the address kind.
-    if (values.useBusinessAddress != oldBusinessAddress) document->SetUseBusinessAddress(values.useBusinessAddress);
     // The remaining flags (sounds, name order) are read from the values just stored.
-    document->LoadViewPreferences();
+    document->LoadViewPreferences(false);
+    // The address kind decides how new documents are addressed; the open one takes it only
+    // as a step of its history (refused for a document that takes no change).
+    if (values.useBusinessAddress != oldBusinessAddress) {
+      m_documentHistory.Submit(std::make_unique<CDefaultAddressCommand>(*document, values.useBusinessAddress));
+      m_documentHistory.ExecutePending();
+    }
   }
 
   // A Symbol scanner is loaded again under its new settings; the others load on use.

@@ -26,6 +26,7 @@
 #   hold X Y                   the pen held still on (x, y), then lifted
 #   hold_to_menu_end X Y       the pen held on a menu's down arrow until the menu's end shows
 #   edit_menu SHOT             the editor's Edit menu opened
+#   services_for_hallett       New > Invoice for Hallett, Owen, the item lists' services open
 #   add_each_form N SHOT       "Add" tapped on each of N item forms, the editor shown again
 #   page_lines SHOT            the document page's lines in a new shot (sets `lines`...)
 #   await_lines N SHOT         page_lines until the page shows N lines; false if never
@@ -243,6 +244,26 @@ hold_to_menu_end() {
 
 # Opens the editor's Edit menu (its rows are 40 pixels apart in both windows).
 edit_menu() { tap 50 612; expect 1 300 "$1" 0,0,0; }
+
+# From the register: New > Invoice, Hallett, Owen chosen on the Bill To's customer list,
+# then Edit > Add Line Item... with the item lists' "Service" folder open.
+services_for_hallett() {
+  expect 445 192 register 255,255,255
+  step 50 612 new-menu                     # "New"
+  tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
+  expect 336 612 new-invoice 0,0,0
+  tap_link 50 200                          # "Bill To:" opens the customer list
+  expect 402 80 customer-list 0,0,156
+  tap 100 297                              # Hallett, Owen
+  expect 400 297 customer-chosen 0,0,128
+  tap 452 80                               # the list's OK
+  expect 336 612 billed 0,0,0
+  edit_menu edit-menu
+  tap 100 447                              # "Add Line Item..."
+  expect 150 116 item-lists 0,0,128
+  tap 57 449                               # the "Service" folder opens
+  expect 116 557 services 0,0,0
+}
 
 # Taps "Add" on each of the N item forms that follow a choice of several items: each tap
 # brings the next item's form, the last one the editor again.

@@ -13,22 +13,7 @@ read_args program installer out -- "$@"
 name=$shape-void-undo
 start_on_new_device
 
-expect 445 192 register 255,255,255
-step 50 612 new-menu                     # "New"
-tap 60 $(($(menu_top new-menu) + 12))    # "Invoice..."
-expect 336 612 new-invoice 0,0,0
-tap_link 50 200                          # "Bill To:" opens the customer list
-expect 402 80 customer-list 0,0,156
-tap 100 297                              # Hallett, Owen
-expect 400 297 customer-chosen 0,0,128
-tap 452 80                               # the list's OK
-expect 336 612 billed 0,0,0
-
-edit_menu edit-menu
-tap 100 447                              # "Add Line Item..."
-expect 150 116 item-lists 0,0,128
-tap 57 449                               # the "Service" folder opens
-expect 116 557 services 0,0,0
+services_for_hallett                     # New > Invoice, Bill To, the item lists' services
 tap 127 485; tap 127 521; tap 127 557    # Consulting, Installation and Lawn Care checked
 still checked
 tap 452 80                               # accepted: one form per item

@@ -31,11 +31,14 @@
 #include "document/SalesDocument.h"
 #include "editor/DocumentView.h"
 #include "document/EditCommand.h"
+#include "document/HtmlView.h"
 #include "editor/EditorDialogs.h"
 #include "editor/HeaderFieldCommands.h"
 #include "editor/SelectCustomerCommand.h"
 #include "editor/SignatureCommand.h"
 #include "editor/ItemListWnd.h"
+#include "editor/LineItemCommands.h"
+#include "platform/htmlview/HtmlControl.h"
 #include "mainwindow/HeaderBar.h"
 #include "mainwindow/MainFrame.h"
 #include "platform/base/Faults.h"
@@ -1047,6 +1050,64 @@ TEST_F(EditorActions, ASignedDocumentTakesNoChangeWhileSignedDocumentsAreReadOnl
   EXPECT_FALSE(doc.IsModified());
   Command(IDOK);
   EXPECT_EQ(ReadText(doc.GetFilePath().str()), signedFile);
+}
+
+// Signed with "Remove zero-quantity items" ticked, the file keeps every line; each edit is
+// refused at its command, before a picker or a form opens, with the reason; a refused Use
+// Sales Tax leaves the page's tax line.
+TEST_F(EditorActions, ASignedReadOnlyDocumentRefusesEditsBeforeAnyPicker) {
+  CPreferences().SetRoSigned(true);  // signed documents read-only, as the desktop's update chose: what this is about
+  PlaceSignatureLine();
+  ASSERT_TRUE(OpenSampleInvoice());
+  CSalesDocument& doc = editor->GetDocument();
+  doc.SetBoolAttribute(u"REMOVEZEROQTY", true);  // ticked on the Attributes form
+  const auto zero = [](CDbRecord& line, WCHAR) { return line.SetField(kLineFieldQuantity, u"0"), true; };
+  Send(std::make_unique<CEditLineItemCommand>(doc, nullptr, nullptr, CBstr(u"1"), u'Q', zero));
+  const LONG lines = doc.GetXmlDocument().CountElements(u"LINEITEM");
+  const std::u16string tax = doc.GetTaxText().str();
+  {
+    MessageBoxScript none;  // signing asks nothing and refuses nothing
+    Send(std::make_unique<CSignatureCommand>(doc, u"0a0a8b0c"));
+  }
+  const std::string signedFile = ReadText(doc.GetFilePath().str());
+  EXPECT_NE(signedFile.find("<QUANTITY>0</QUANTITY>"), std::string::npos) << "the zero-quantity line was signed";
+  EXPECT_EQ(doc.GetXmlDocument().CountElements(u"LINEITEM"), lines);
+
+  const std::function<void()> edits[] = {
+      [&] { Command(IDM_EDITOR_ADD_LINE_ITEM); },
+      [&] { Command(IDM_EDITOR_CHOOSE_CUSTOMER); },
+      [&] { Command(IDM_EDITOR_ADD_LABEL); },
+      [&] { SendMessageW(editor->GetWindow(), kMsgLinkTapped, 0, reinterpret_cast<LPARAM>(u"1,Q")); },
+      [&] { SendMessageW(editor->GetWindow(), kMsgLinkTapped, 0, reinterpret_cast<LPARAM>(u"TERMS")); },
+  };
+  for (size_t i = 0; i < std::size(edits); ++i) {
+    SCOPED_TRACE(i);
+    UiScript ui;  // the box and nothing else: no list, no form
+    ui.ExpectMessageBox(u"This document is signed and cannot be changed.", IDOK);
+    edits[i]();
+    Pump();
+    EXPECT_EQ(ui.Pending(), 0u);
+  }
+  Options(m_frame->GetHwnd(),
+          [](DialogDriver& d) {
+            ChooseOption(d, COptionsSheet::kOther, 1, u"No");
+            ChooseOption(d, COptionsSheet::kOther, 3, u"Home");
+          },
+          {u"This document is signed and cannot be changed.", u"This document is signed and cannot be changed."});
+  EXPECT_TRUE(doc.GetUseBusinessAddress()) << "the Bill To as it was signed";
+  doc.RebuildStylesheet();
+  doc.Render();
+  EXPECT_EQ(doc.GetTaxText().str(), tax);
+  auto* page = dynamic_cast<CHtmlView*>(doc.GetView());
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(platform::HtmlPageDump(page->GetControl()).find(platform::ToUtf8(tax)), std::string::npos)
+      << "the tax line is on the page";
+  Command(IDM_EDITOR_TOGGLE_PAID);
+  Command(IDOK);
+  std::string paid = ReadText(doc.GetFilePath().str());
+  const size_t mark = paid.find(" PAID=\"YES\"");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_EQ(paid.erase(mark, 11), signedFile) << "only the mark";
 }
 
 // A new bill-to street for the invoice's own customer leaves every line's tax code and the

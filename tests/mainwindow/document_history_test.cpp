@@ -3,8 +3,11 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "core/Preferences.h"
 #include "core/ResourceText.h"
@@ -16,6 +19,7 @@
 #include "editor/HeaderFieldCommands.h"
 #include "editor/LineItemCommands.h"
 #include "editor/SelectCustomerCommand.h"
+#include "editor/SignatureCommand.h"
 #include "mainwindow/RegisterList.h"
 #include "platform/testing/MessageBoxScript.h"
 #include "tests/mainwindow/BalanceFixture.h"
@@ -85,6 +89,21 @@ class DocumentHistory : public mainwindow_test::StartedProgramTest {
       boxes.Expect(LoadResText(IDS_PRICE_LEVEL_CHANGED));
     return Send(std::make_unique<CSelectCustomerCommand>(Doc(), std::move(customer)));
   }
+  // Options' Default Address; true when that changed the setting.
+  bool DefaultAddress(bool business) {
+    const bool changed = (CPreferences().Get(pref::kUseBusAddress) != 0) != business;
+    Options(m_frame->GetHwnd(),
+            [business](auto& d) { ChooseOption(d, COptionsSheet::kOther, 3, business ? u"Business" : u"Home"); });
+    return changed;
+  }
+  void Command(int id) { SendMessageW(m_editor->GetWindow(), WM_COMMAND, id, 0); }
+  // The bytes of the document's file, but for its paid mark.
+  std::string FileButPaid() {
+    std::ifstream in(Linux(Doc().GetFilePath().str()), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return std::regex_replace(bytes.str(), std::regex(" PAID=\"[A-Z]*\""), "");
+  }
   // Options' Other page as a user reaches it; true when that changed the setting.
   bool UseSalesTax(bool use) {
     const bool changed = (CPreferences().Get(pref::kUseSalesTax) != 0) != use;
@@ -100,6 +119,7 @@ class DocumentHistory : public mainwindow_test::StartedProgramTest {
     fresh.SetDocType(Doc().GetDocType());
     fresh.SetVersion(Doc().GetVersion());
     fresh.GetTax(name, rate, vendor);
+    CSalesDocument::KeptTaxScope charged(fresh);  // at the rate the document charges
     fresh.RecalcTotals();
     EXPECT_EQ(Text(Doc().TakeContent()), Text(fresh.TakeContent()));
     EXPECT_EQ(Doc().GetTotalText().str(), fresh.GetTotalText().str());
@@ -130,6 +150,8 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
   std::map<std::u16string, std::u16string> latest;  // each kind's document as earlier runs left it
   for (const char16_t* file : kSampleFiles) latest[file] = file;
   for (unsigned seed = 1; seed <= 3; ++seed) {
+    const bool readOnlySigned = seed == 2;
+    CPreferences().SetRoSigned(readOnlySigned);  // signed documents read-only or not: what the signing steps are about
     for (const char16_t* file : kSampleFiles) {
       std::mt19937 random(seed * 7919u + static_cast<unsigned>(file[0]) + static_cast<unsigned>(file[9]));
       const auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
@@ -145,7 +167,7 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
       for (int step = 0; step < 20; ++step) {
         const CDocumentContent before = Doc().TakeContent();
         const auto lines = Lines();
-        const int action = static_cast<int>(pick(14));
+        const int action = static_cast<int>(pick(17));
         SCOPED_TRACE(where += " " + std::to_string(action));
         // Line commands and Select Customer are a step once they ran; the rest when they
         // changed the document, unless the history starts anew.
@@ -195,6 +217,47 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
           }
         } else if (action == 10) {
           anew = UseSalesTax(pick(3) != 0);  // only a changed setting reaches the document
+        } else if (action == 14) {
+          // The address kind is a step of the history that leaves every text of the document.
+          const bool business = pick(2) == 0, was = Doc().GetUseBusinessAddress();
+          ranStep = DefaultAddress(business) && was != business;
+          EXPECT_EQ(Text(Doc().TakeContent()), Text(before));
+        } else if (action == 15) {
+          // Done (after Mark as Paid, for an invoice) and opened again: the file holds the
+          // figures, tax, Bill To and lines the page showed, whatever the tax setting.
+          if (Doc().GetDocType() == kDocInvoice) Command(IDM_EDITOR_TOGGLE_PAID);
+          const CDocumentContent shown = Doc().TakeContent();
+          const std::u16string name = Name();
+          const bool sweeps = Doc().GetBoolAttribute(u"REMOVEZEROQTY", false);
+          Done();
+          ASSERT_TRUE(Open(name));
+          const CDocumentContent opened = Doc().TakeContent();
+          const auto part = [](const auto& parts, const char16_t* name) {
+            const auto found = parts.find(name);
+            return found == parts.end() ? std::u16string(u"(none)") : found->second;
+          };
+          for (const char16_t* block : {u"TOTALS", u"CUSTOMER"})
+            EXPECT_EQ(part(opened.blocks, block), part(shown.blocks, block));
+          EXPECT_EQ(part(opened.attributes, u"TAXRATE"), part(shown.attributes, u"TAXRATE"));
+          if (!sweeps) { EXPECT_EQ(opened.lines, shown.lines); }
+          anew = true;
+        } else if (action == 16) {
+          // Signed as a copy of its own; while signed documents are read-only the signature
+          // saves it, and Mark as Paid and Done change nothing of that file but the mark.
+          const std::u16string name = Name(), copy = u"Signed" + platform::ToUtf16(std::to_string(++m_files));
+          ASSERT_TRUE(Doc().SaveAs(mainwindow_test::kDocuments + copy + u".QVN", Doc().GetDocType()));
+          Send(std::make_unique<CSignatureCommand>(Doc(), u"0a0a8b0c"));
+          if (readOnlySigned) {
+            const std::string signedFile = FileButPaid();
+            ExpectFileIsPage();
+            Command(IDM_EDITOR_TOGGLE_PAID);
+            Done();
+            EXPECT_EQ(FileButPaid(), signedFile);
+          } else {
+            Done();
+          }
+          ASSERT_TRUE(Open(name));
+          anew = true;
         } else if (action == 11) {
           MessageBoxScript boxes;
           boxes.ExpectAny().Answer(IDNO);  // a free number of the user's, not made the start number
@@ -294,8 +357,6 @@ TEST_F(DocumentHistory, ASaveRemovesZeroQuantityLinesAsAStepThatKeepsTheFigures)
   EXPECT_EQ(Text(Doc().TakeContent()), Text(withRake)) << "then the rake's quantity";
 }
 
-// With sales tax off no line keeps a tax; a file saved with tax opens with the figures every
-// later change gives it, and tax turned on again brings its own rate back.
 // A new document holding nothing of the user's is neither saved nor numbered, whether Done
 // or the program's close leaves it; one with no customer and no line but something else
 // asks first.
@@ -327,6 +388,8 @@ TEST_F(DocumentHistory, ANewDocumentWithNothingOfTheUsersIsNotSaved) {
   EXPECT_FALSE(std::filesystem::exists(Linux(path))) << "closed with the program";
 }
 
+// With sales tax off no line of a document open at the switch keeps a tax; a file saved with
+// tax opens with what it charged, and tax turned on again keeps its own rate.
 TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(Open(u"Invoice100"));
   ASSERT_TRUE(UseSalesTax(false));
@@ -336,8 +399,8 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ExpectFreshFigures();
   Done();
 
-  // A file from before figures were recorded, deleted while tax is off, takes back what it
-  // added, not the untaxed figure the page shows.
+  // A file from before figures were recorded, deleted while tax is off, shows and takes
+  // back what it added.
   WriteDocument(u"Invoice900.QVN", "VERSION=\"4\" DOCTYPE=\"INVOICE\" ID=\"900\" TAXRATE=\"2.5%\"",
                 "<FULLNAME>Larch Supply</FULLNAME>", "$102.50");
   m_frame->KeepBalances({u"\\My Documents\\Invoice900.QVN"});
@@ -345,7 +408,7 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
   EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "152.50");
   ASSERT_TRUE(Doc().Open(u"\\My Documents\\Invoice900.QVN"));
-  EXPECT_EQ(Doc().GetTotalText().str(), u"$0.00");
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$102.50");
   {
     MessageBoxScript boxes;
     boxes.ExpectAny().Answer(IDYES);
@@ -354,12 +417,53 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
   ASSERT_TRUE(m_frame->GetItemStore()->GetCustomerByFullName(u"Larch Supply", larch));
   EXPECT_EQ(ReadLineFigure(larch[kCustBalance].view()).PlainText(2), "50.00") << "102.50 added and taken back";
 
-  ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax
-  EXPECT_EQ(Doc().GetTotalText().str(), u"$100.40");
+  ASSERT_TRUE(Open(u"Estimate2"));  // saved at 2.5%: $100.40 and $2.51 tax, kept
+  EXPECT_EQ(Doc().GetTotalText().str(), u"$102.91");
   ExpectFreshFigures();
   ASSERT_TRUE(UseSalesTax(true));
   EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
   EXPECT_EQ(Doc().GetTotalText().str(), u"$102.91");
+}
+
+// While sales tax is off a file saved with tax keeps what it charged through a mark, a
+// signature and the address kind; an edit of its figures works it out without tax, shown
+// before the save, and its Undo gives the tax back.
+TEST_F(DocumentHistory, ATaxedFileKeepsWhatItChargedUntilItsFiguresAreEdited) {
+  ASSERT_TRUE(UseSalesTax(false));
+  struct Case { const char* change; std::function<void()> act; bool figures; };
+  const Case cases[] = {
+      {"Mark as Paid", [&] { Command(IDM_EDITOR_TOGGLE_PAID); }, false},
+      {"signed", [&] { Send(std::make_unique<CSignatureCommand>(Doc(), u"0a0a8b0c")); }, false},
+      {"Default Address", [&] { ASSERT_TRUE(DefaultAddress(!Doc().GetUseBusinessAddress())); }, false},
+      {"a price", [&] { ASSERT_EQ(EditLine(Lines().at(0), false, u"30.00"), 1); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_TRUE(Open(u"Invoice100"));
+    EXPECT_EQ(Doc().GetTotalText().str(), u"$280.88");
+    c.act();
+    const std::u16string total = Doc().GetTotalText().str();
+    if (c.figures) {
+      EXPECT_EQ(total, Doc().GetSubtotalText().str()) << "no tax on the page before the save";
+      const std::string edited = Text(Doc().TakeContent());
+      ASSERT_TRUE(History(kEditCommandUndo));
+      EXPECT_EQ(Doc().GetTotalText().str(), u"$280.88");
+      EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
+      ASSERT_TRUE(History(kEditCommandRedo));
+      EXPECT_EQ(Text(Doc().TakeContent()), edited);
+    } else {
+      EXPECT_EQ(total, u"$280.88");
+    }
+    Done();
+    EXPECT_EQ(File().second, total);
+    EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), c.figures ? u"0.00%" : u"2.5%");
+    if (!c.figures) { EXPECT_EQ(Balances(), m_startBalances); }
+  }
+  ASSERT_TRUE(UseSalesTax(true));
+  ASSERT_TRUE(Open(u"Invoice100"));  // saved without tax: its own rate back with tax
+  EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
+  EXPECT_NE(Doc().GetTaxText().str(), u"$0.00");
+  ExpectFreshFigures();
 }
 
 }  // namespace
