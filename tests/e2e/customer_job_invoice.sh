@@ -1,7 +1,8 @@
 #!/bin/bash
 # A customer and a job made and invoiced with the pen alone on a new device, on a real
-# screen: Menu > Customers opens the customer list; its New makes "Zed" (the name typed on
-# the input panel raised by the keyboard button of "New Customer"); a hold on the new row
+# screen: Menu > Customers opens the customer list; a key typed in Edit... of a customer
+# with a balance lands in its Company, not its balance; the list's New makes "Zed" (the
+# name typed on the input panel raised by the keyboard button of "New Customer"); a hold on the new row
 # and "Add Job..." makes the job "Deck" in "Edit Customer:Job", again typed on the panel;
 # the list's OK gives the register back without the keyboard; New > Invoice, Bill To opens
 # the same list, the job is tapped and OK chosen; the navigation bar's "ok" saves the
@@ -29,6 +30,21 @@ expect 200 341 menu 128,128,128           # its separator line
 tap 210 365                               # "Customers..."
 expect 150 165 customer-list 192,192,192  # the list's column header
 expect 402 80 managing 255,255,255        # no Cancel while managing
+# Edit... on Birchwood Cafe's row, one stray key on the panel: it lands in Company, the first
+# field that takes typing, never in the balance the form shows above it.
+hold 60 200
+tap 120 221                               # "Edit..."
+expect 440 550 edit-customer 192,192,192
+tap 448 614
+expect 300 428 panel-for-edit 128,128,128
+tap ${key[z]}
+tap 452 80                                # OK
+expect 150 165 list-after-edit 192,192,192
+tap 448 614
+expect 300 428 panel-down-again 255,255,255
+db="$SLATEWAY_DEVICE_ROOT/Application Data/VendelSoftware/Slateway/Database/Slateway.db"
+kept=$(sqlite3 "$db" "SELECT CompanyName, Balance, TotalBalance FROM CustomerList WHERE FullName = 'Birchwood Cafe'")
+[ "$kept" = "z|412.30|412.30" ] && echo "ok: the stray key went to Company" || fail "Birchwood Cafe after a stray key: $kept"
 tap 55 614                                # the list's "New"
 expect 440 550 new-customer 192,192,192   # the dialog's last tab, above its text
 tap 448 614                               # the keyboard button raises the panel
@@ -68,7 +84,6 @@ tap 440 26                                # the navigation bar's "ok" saves the 
 expect 336 612 register-again 192,192,192
 
 saved="$SLATEWAY_DEVICE_ROOT/My Documents/Invoice102.QVN"
-db="$SLATEWAY_DEVICE_ROOT/Application Data/VendelSoftware/Slateway/Database/Slateway.db"
 eventually test -f "$saved"
 id=$(sqlite3 "$db" "SELECT ListID FROM CustomerList WHERE FullName = 'Zed:Deck'")
 if [ -n "$id" ] && grep -qF "<CUSTOMER><LISTID>$id</LISTID>" "$saved" && grep -qF "<FULLNAME>Zed:Deck</FULLNAME>" "$saved"; then
