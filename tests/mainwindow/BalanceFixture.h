@@ -118,14 +118,13 @@ inline std::vector<std::string> BrokenBalances(CItemStore& store, const std::map
       totalOwed[name] += figure;
   }
   std::vector<std::string> broken;
-  const auto now = ReadCustomerFigures(store);
+  auto now = ReadCustomerFigures(store);
   for (const auto& [name, figures] : desktop) {
-    const auto found = now.find(name);
-    const CustomerFigures held = found == now.end() ? CustomerFigures{} : found->second;
-    if (held.balance != figures.balance + owed[name] || held.total != figures.total + totalOwed[name])
+    const CustomerFigures held = now[name];
+    const CDecimal balance = figures.balance + owed[name], total = figures.total + totalOwed[name];
+    if (held.balance != balance || held.total != total)
       broken.push_back(platform::ToUtf8(name) + ": " + held.balance.PlainText(2) + "/" + held.total.PlainText(2) +
-                       " for " + (figures.balance + owed[name]).PlainText(2) + "/" +
-                       (figures.total + totalOwed[name]).PlainText(2));
+                       " for " + balance.PlainText(2) + "/" + total.PlainText(2));
   }
   return broken;
 }

@@ -1,6 +1,4 @@
-// Customers' balances against the documents, whatever happens between a document's file
-// and the database: a kill, a database held by another program or full, hidden balances,
-// the sample documents, a deleted job, a figure edited by hand, a balance typed.
+// Customers' balances against the documents, whatever happens between a document's file and the database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -24,7 +22,9 @@
 
 namespace {
 
+using mainwindow_test::CustomerFigures;
 using mainwindow_test::kDocuments;
+using mainwindow_test::ReadCustomerFigures;
 using platform::testing::MessageBoxScript;
 
 class BalanceLedger : public mainwindow_test::MainWindowTest {
@@ -33,8 +33,9 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     CPreferences().SetDisplayBalances(true);  // as the desktop's update sets it
+    if (m_stage == slateway::testing::DeviceStage::Installed) { ASSERT_TRUE(PrepareNewDevice()); }
     Start();
-    m_desktop = mainwindow_test::ReadCustomerFigures(Store());
+    m_desktop = ReadCustomerFigures(Store());
   }
   void TearDown() override {
     m_program->End();
@@ -45,10 +46,7 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
     ASSERT_EQ(m_program->Start(u""), ProgramStart::Started);
     m_frame = m_program->GetMainFrame();
   }
-  void Restart() {
-    m_program->End();
-    Start();
-  }
+  void Restart() { m_program->End(); Start(); }
   CItemStore& Store() { return *m_frame->GetItemStore(); }
   CSalesDocument& Doc() { return m_frame->GetEditor()->GetDocument(); }
   std::vector<std::string> Broken() { return mainwindow_test::BrokenBalances(Store(), m_desktop, Linux(kDocuments)); }
@@ -68,13 +66,11 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
     boxes.ExpectAny().Answer(IDYES);
     SendMessageW(m_frame->GetHwnd(), kMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&Doc()));
   }
-  mainwindow_test::CustomerFigures Now(const std::u16string& name) {
-    return mainwindow_test::ReadCustomerFigures(Store())[name];
-  }
+  CustomerFigures Now(const std::u16string& name) { return ReadCustomerFigures(Store())[name]; }
 
   std::unique_ptr<CProgram> m_program;
   CMainFrame* m_frame = nullptr;
-  std::map<std::u16string, mainwindow_test::CustomerFigures> m_desktop;
+  std::map<std::u16string, CustomerFigures> m_desktop;
 };
 
 // Fills every page the database may have, for this connection only: a write that needs
@@ -140,13 +136,6 @@ TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAt
 class FirstStartWithBalances : public BalanceLedger {
  protected:
   FirstStartWithBalances() { m_stage = slateway::testing::DeviceStage::Installed; }
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    CPreferences().SetDisplayBalances(true);
-    ASSERT_TRUE(PrepareNewDevice());
-    Start();
-    m_desktop = mainwindow_test::ReadCustomerFigures(Store());
-  }
 };
 
 // Samples made while balances are on at the first start moved nothing, and say so.
@@ -160,26 +149,25 @@ TEST_F(FirstStartWithBalances, SamplesMoveNothing) {
 }
 
 TEST_F(BalanceLedger, WhatAFileAddedIsTakenBackWhenItGoesWhileBalancesAreHidden) {
-  const std::pair<const char*, std::function<void(CSalesDocument&, const std::u16string&)>> routes[] = {
-      {"deleted", [&](CSalesDocument&, const std::u16string&) { Delete(); }},
+  std::u16string other;
+  const std::pair<const char*, std::function<void()>> routes[] = {
+      {"deleted", [&] { Delete(); }},
       {"renumbered",
-       [&](CSalesDocument& doc, const std::u16string&) {
+       [&] {
          MessageBoxScript boxes;
          boxes.ExpectAny().Answer(IDNO);  // the start number stays
-         SendEditCommand(m_frame->GetHwnd(),
-                         std::make_unique<CChangeNumberCommand>(doc, CBstr(u"870"), doc.GetFilePath(), kDocInvoice));
-         EXPECT_EQ(doc.GetNumber().str(), u"870");
+         auto renumber = std::make_unique<CChangeNumberCommand>(Doc(), CBstr(u"870"), Doc().GetFilePath(), kDocInvoice);
+         SendEditCommand(m_frame->GetHwnd(), std::move(renumber));
+         EXPECT_EQ(Doc().GetNumber().str(), u"870");
        }},
-      {"saved over another document", [&](CSalesDocument& doc, const std::u16string& other) {
-         ASSERT_TRUE(doc.SaveAs(other, kDocInvoice));
-       }},
+      {"saved over another document", [&] { ASSERT_TRUE(Doc().SaveAs(other, kDocInvoice)); }},
   };
   for (const auto& [route, act] : routes) {
     SCOPED_TRACE(route);
-    const std::u16string other = SaveNew(kDocPayment, u"Birchwood Cafe").GetFilePath().str();
-    CSalesDocument& doc = SaveNew(kDocInvoice, u"Hallett, Owen");
+    other = SaveNew(kDocPayment, u"Birchwood Cafe").GetFilePath().str();
+    SaveNew(kDocInvoice, u"Hallett, Owen");
     CPreferences().SetDisplayBalances(false);  // as the desktop's update hides them
-    act(doc, other);
+    act();
     CPreferences().SetDisplayBalances(true);
     EXPECT_EQ(Broken(), std::vector<std::string>{});
   }
@@ -187,7 +175,7 @@ TEST_F(BalanceLedger, WhatAFileAddedIsTakenBackWhenItGoesWhileBalancesAreHidden)
 
 TEST_F(BalanceLedger, ADeletedJobTakesItsTotalFromItsParentsAndItsDocumentsMoveNothingMore) {
   SaveNew(kDocInvoice, u"Birchwood Cafe:Patio");
-  const auto before = mainwindow_test::ReadCustomerFigures(Store());
+  const auto before = ReadCustomerFigures(Store());
   ASSERT_TRUE(Store().OpenCustomerList());
   int row = 0;
   for (CCustomerFields fields; Store().GetCustomerRow(row, fields); ++row)
@@ -201,8 +189,7 @@ TEST_F(BalanceLedger, ADeletedJobTakesItsTotalFromItsParentsAndItsDocumentsMoveN
 }
 
 TEST_F(BalanceLedger, OnlyADocumentsOwnFigureIsBelievedAndBalancesStayExactAtAnySize) {
-  CSalesDocument& invoice = SaveNew(kDocInvoice, u"Birchwood Cafe");
-  const std::u16string path = invoice.GetFilePath().str();
+  const std::u16string path = SaveNew(kDocInvoice, u"Birchwood Cafe").GetFilePath().str();
   const CDecimal owed = Now(u"Birchwood Cafe").balance - m_desktop[u"Birchwood Cafe"].balance;
   ASSERT_GT(owed.Sign(), 0);
   // A figure edited by hand is not the document's own: what it owes stands.

@@ -307,8 +307,7 @@ TEST_F(DocumentActions, AnImportWhileAnotherProgramHoldsTheSettingsSaysSoAndStor
       return IDOK;
     }
   } boxes;
-  std::filesystem::path lock = platform::MapDevicePath(u"\\Windows\\Registry\\HKEY_CURRENT_USER.reg");
-  lock += ".lock";
+  const std::string lock = Linux(u"\\Windows\\Registry\\HKEY_CURRENT_USER.reg").string() + ".lock";
   boxes.held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_EQ(::flock(boxes.held, LOCK_EX), 0);
   platform::MessageBoxHandler* previous = platform::SetMessageBoxHandler(&boxes);
@@ -1073,6 +1072,7 @@ TEST_F(EditorActions, ASignedReadOnlyDocumentRefusesEditsBeforeAnyPicker) {
   EXPECT_NE(signedFile.find("<QUANTITY>0</QUANTITY>"), std::string::npos) << "the zero-quantity line was signed";
   EXPECT_EQ(doc.GetXmlDocument().CountElements(u"LINEITEM"), lines);
 
+  const std::u16string refused = u"This document is signed and cannot be changed.";
   const std::function<void()> edits[] = {
       [&] { Command(IDM_EDITOR_ADD_LINE_ITEM); },
       [&] { Command(IDM_EDITOR_CHOOSE_CUSTOMER); },
@@ -1083,17 +1083,16 @@ TEST_F(EditorActions, ASignedReadOnlyDocumentRefusesEditsBeforeAnyPicker) {
   for (size_t i = 0; i < std::size(edits); ++i) {
     SCOPED_TRACE(i);
     UiScript ui;  // the box and nothing else: no list, no form
-    ui.ExpectMessageBox(u"This document is signed and cannot be changed.", IDOK);
+    ui.ExpectMessageBox(refused, IDOK);
     edits[i]();
     Pump();
     EXPECT_EQ(ui.Pending(), 0u);
   }
-  Options(m_frame->GetHwnd(),
-          [](DialogDriver& d) {
-            ChooseOption(d, COptionsSheet::kOther, 1, u"No");
-            ChooseOption(d, COptionsSheet::kOther, 3, u"Home");
-          },
-          {u"This document is signed and cannot be changed.", u"This document is signed and cannot be changed."});
+  const auto other = [](DialogDriver& d) {
+    ChooseOption(d, COptionsSheet::kOther, 1, u"No");
+    ChooseOption(d, COptionsSheet::kOther, 3, u"Home");
+  };
+  Options(m_frame->GetHwnd(), other, {refused, refused});
   EXPECT_TRUE(doc.GetUseBusinessAddress()) << "the Bill To as it was signed";
   doc.RebuildStylesheet();
   doc.Render();

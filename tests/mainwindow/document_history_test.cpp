@@ -3,11 +3,9 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <regex>
-#include <sstream>
 
 #include "core/Preferences.h"
 #include "core/ResourceText.h"
@@ -89,27 +87,19 @@ class DocumentHistory : public mainwindow_test::StartedProgramTest {
       boxes.Expect(LoadResText(IDS_PRICE_LEVEL_CHANGED));
     return Send(std::make_unique<CSelectCustomerCommand>(Doc(), std::move(customer)));
   }
-  // Options' Default Address; true when that changed the setting.
-  bool DefaultAddress(bool business) {
-    const bool changed = (CPreferences().Get(pref::kUseBusAddress) != 0) != business;
-    Options(m_frame->GetHwnd(),
-            [business](auto& d) { ChooseOption(d, COptionsSheet::kOther, 3, business ? u"Business" : u"Home"); });
-    return changed;
-  }
   void Command(int id) { SendMessageW(m_editor->GetWindow(), WM_COMMAND, id, 0); }
   // The bytes of the document's file, but for its paid mark.
   std::string FileButPaid() {
-    std::ifstream in(Linux(Doc().GetFilePath().str()), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return std::regex_replace(bytes.str(), std::regex(" PAID=\"[A-Z]*\""), "");
+    return std::regex_replace(ReadText(Doc().GetFilePath().view()), std::regex(" PAID=\"[A-Z]*\""), "");
   }
   // Options' Other page as a user reaches it; true when that changed the setting.
-  bool UseSalesTax(bool use) {
-    const bool changed = (CPreferences().Get(pref::kUseSalesTax) != 0) != use;
-    Options(m_frame->GetHwnd(), [use](auto& d) { ChooseOption(d, COptionsSheet::kOther, 1, use ? u"Yes" : u"No"); });
+  bool OtherOption(const DwordPreference& setting, int field, bool on, const char16_t* yes, const char16_t* no) {
+    const bool changed = (CPreferences().Get(setting) != 0) != on;
+    Options(m_frame->GetHwnd(), [&](auto& d) { ChooseOption(d, COptionsSheet::kOther, field, on ? yes : no); });
     return changed;
   }
+  bool UseSalesTax(bool use) { return OtherOption(pref::kUseSalesTax, 1, use, u"Yes", u"No"); }
+  bool DefaultAddress(bool business) { return OtherOption(pref::kUseBusAddress, 3, business, u"Business", u"Home"); }
   // The figures worked out again from the document's text alone.
   void ExpectFreshFigures() {
     CBstr text, name, rate, vendor;
@@ -233,8 +223,7 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
           ASSERT_TRUE(Open(name));
           const CDocumentContent opened = Doc().TakeContent();
           const auto part = [](const auto& parts, const char16_t* name) {
-            const auto found = parts.find(name);
-            return found == parts.end() ? std::u16string(u"(none)") : found->second;
+            return parts.count(name) ? parts.at(name) : std::u16string(u"(none)");
           };
           for (const char16_t* block : {u"TOTALS", u"CUSTOMER"})
             EXPECT_EQ(part(opened.blocks, block), part(shown.blocks, block));
@@ -247,15 +236,10 @@ TEST_F(DocumentHistory, RandomEditsOnEveryKind) {
           const std::u16string name = Name(), copy = u"Signed" + platform::ToUtf16(std::to_string(++m_files));
           ASSERT_TRUE(Doc().SaveAs(mainwindow_test::kDocuments + copy + u".QVN", Doc().GetDocType()));
           Send(std::make_unique<CSignatureCommand>(Doc(), u"0a0a8b0c"));
-          if (readOnlySigned) {
-            const std::string signedFile = FileButPaid();
-            ExpectFileIsPage();
-            Command(IDM_EDITOR_TOGGLE_PAID);
-            Done();
-            EXPECT_EQ(FileButPaid(), signedFile);
-          } else {
-            Done();
-          }
+          const std::string signedFile = FileButPaid();
+          if (readOnlySigned) { ExpectFileIsPage(); Command(IDM_EDITOR_TOGGLE_PAID); }
+          Done();
+          if (readOnlySigned) { EXPECT_EQ(FileButPaid(), signedFile); }
           ASSERT_TRUE(Open(name));
           anew = true;
         } else if (action == 11) {
@@ -430,29 +414,26 @@ TEST_F(DocumentHistory, WithoutSalesTaxNoFigureKeepsATaxOfBefore) {
 // before the save, and its Undo gives the tax back.
 TEST_F(DocumentHistory, ATaxedFileKeepsWhatItChargedUntilItsFiguresAreEdited) {
   ASSERT_TRUE(UseSalesTax(false));
-  struct Case { const char* change; std::function<void()> act; bool figures; };
-  const Case cases[] = {
+  const struct { const char* change; std::function<void()> act; bool figures; } cases[] = {
       {"Mark as Paid", [&] { Command(IDM_EDITOR_TOGGLE_PAID); }, false},
       {"signed", [&] { Send(std::make_unique<CSignatureCommand>(Doc(), u"0a0a8b0c")); }, false},
       {"Default Address", [&] { ASSERT_TRUE(DefaultAddress(!Doc().GetUseBusinessAddress())); }, false},
       {"a price", [&] { ASSERT_EQ(EditLine(Lines().at(0), false, u"30.00"), 1); }, true},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
     ASSERT_TRUE(Open(u"Invoice100"));
     EXPECT_EQ(Doc().GetTotalText().str(), u"$280.88");
     c.act();
     const std::u16string total = Doc().GetTotalText().str();
+    EXPECT_EQ(total, c.figures ? Doc().GetSubtotalText().str() : u"$280.88") << "on the page before the save";
     if (c.figures) {
-      EXPECT_EQ(total, Doc().GetSubtotalText().str()) << "no tax on the page before the save";
       const std::string edited = Text(Doc().TakeContent());
       ASSERT_TRUE(History(kEditCommandUndo));
       EXPECT_EQ(Doc().GetTotalText().str(), u"$280.88");
       EXPECT_EQ(Doc().GetAttribute(u"TAXRATE").str(), u"2.5%");
       ASSERT_TRUE(History(kEditCommandRedo));
       EXPECT_EQ(Text(Doc().TakeContent()), edited);
-    } else {
-      EXPECT_EQ(total, u"$280.88");
     }
     Done();
     EXPECT_EQ(File().second, total);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "../document/SalesDocumentFixture.h"
 #include "core/CompanyInfo.h"
@@ -32,7 +33,7 @@ class TypingTargets : public sales_test::SalesDocumentTest {
  protected:
   void SetUp() override {
     SalesDocumentTest::SetUp();
-    stores = &UseStoreLists();
+    store = &UseStoreLists().store;
     InstallServices();
     MakeFolders();
     doc = Make();
@@ -58,7 +59,6 @@ class TypingTargets : public sales_test::SalesDocumentTest {
     typed.resize(static_cast<size_t>(GetWindowTextW(focus, typed.data(), 8)));
     EXPECT_EQ(typed, u"5") << where;
   }
-  // Opens the form through `run` and checks it, then every tab it has, before Cancel.
   void Check(const std::string& name, int templateId, const std::function<void()>& run) {
     platform::testing::UiScript ui;
     ui.ExpectDialog(templateId, [&](DialogDriver& d) {
@@ -75,13 +75,12 @@ class TypingTargets : public sales_test::SalesDocumentTest {
     run();
     EXPECT_EQ(ui.Pending(), 0u) << name;
   }
-  sales_test::StoreLists* stores = nullptr;
+  CItemStore* store = nullptr;
   std::unique_ptr<CSalesDocument> doc;
 };
 
 TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningAndEachTabChange) {
   HINSTANCE res = GetResourceInstance();
-  CItemStore* store = &stores->store;
   CCompanyInfo company(nullptr, CCompanyInfo::kFirstCompany);
   CCompanyInfo second(nullptr, CCompanyInfo::kCompanyB);
   CJobRecord job;
@@ -92,49 +91,41 @@ TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningA
   CShipToAddress shipTo(nullptr, &doc->GetXmlDocument());
   CDbRecord entry;
   CTableCustomer customer;
-  customer.SetField(kCustName, u"Hallett");
-  customer.SetField(kCustFullName, u"Hallett");
+  for (int field : {kCustName, kCustFullName}) customer.SetField(field, u"Hallett");
   customer.SetField(kCustTotalBalance, u"82.49");
   CTableCustomer patio = customer;
-  patio.SetField(kCustSublevel, u"1");
-  patio.SetField(kCustParentFullName, u"Hallett");
-  patio.SetField(kCustName, u"Patio");
+  for (auto [field, value] : {std::pair{kCustSublevel, u"1"}, {kCustParentFullName, u"Hallett"}, {kCustName, u"Patio"}})
+    patio.SetField(field, value);
   CCustomerDialogRunner customers(res, store);
   auto edit = [&](CTableCustomer& record) {
     SipShowIM(SIPF_ON);
     customers.Run(nullptr, record, CustomerDialogMode::kEditCustomer);
   };
 
-  const struct {
-    const char* name;
-    int templateId;
-    std::function<void()> run;
-  } forms[] = {
-      {"name entry", IDD_FIELD_FORM,
+  constexpr int kForm = IDD_FIELD_FORM, kTabbed = IDD_TABBED_FORM;
+  const std::tuple<const char*, int, std::function<void()>> forms[] = {
+      {"name entry", kForm,
        [&] { CNameForm(res, nullptr, CBstr(u"New Item"), CBstr(u"Name:"), 31, CBstr(), 0, CBstr(), false).DoModal(); }},
-      {"my company", IDD_FIELD_FORM, [&] { CMyCompanyForm(res, nullptr, company).DoModal(); }},
-      {"e-mail", IDD_FIELD_FORM,
-       [&] { CEmailMessageForm(res, nullptr, {}, {}, {}, {}, CBstr(u"Invoice"), {}, {}).DoModal(); }},
-      {"list entry", IDD_FIELD_FORM, [&] { CListEntryForm(res, nullptr, store, entry, u"Terms", 0).Run(); }},
-      {"Edit Line Item (item)", IDD_FIELD_FORM, [&] { CLineItemDlg(res, nullptr, 0, *item, *doc, store).DoModal(); }},
-      {"Edit Line Item (discount)", IDD_FIELD_FORM,
-       [&] { CLineItemDlg(res, nullptr, 0, *discount, *doc, store).DoModal(); }},
-      {"sales tax", IDD_FIELD_FORM, [&] { CSalesTaxPicker(res, nullptr, store, {}, {}, {}).DoModal(); }},
-      {"notes", IDD_FIELD_FORM, [&] { CNotesDlg(res, nullptr, {}, false).DoModal(); }},
-      {"ship to", IDD_FIELD_FORM, [&] { CShipToDlg(res, nullptr, &shipTo).DoModal(); }},
-      {"label", IDD_FIELD_FORM, [&] { CLabelDlg(res, nullptr, store, {}, false).DoModal(); }},
-      {"text entry", IDD_FIELD_FORM,
+      {"my company", kForm, [&] { CMyCompanyForm(res, nullptr, company).DoModal(); }},
+      {"e-mail", kForm, [&] { CEmailMessageForm(res, nullptr, {}, {}, {}, {}, CBstr(u"Invoice"), {}, {}).DoModal(); }},
+      {"list entry", kForm, [&] { CListEntryForm(res, nullptr, store, entry, u"Terms", 0).Run(); }},
+      {"Edit Line Item (item)", kForm, [&] { CLineItemDlg(res, nullptr, 0, *item, *doc, store).DoModal(); }},
+      {"Edit Line Item (discount)", kForm, [&] { CLineItemDlg(res, nullptr, 0, *discount, *doc, store).DoModal(); }},
+      {"sales tax", kForm, [&] { CSalesTaxPicker(res, nullptr, store, {}, {}, {}).DoModal(); }},
+      {"notes", kForm, [&] { CNotesDlg(res, nullptr, {}, false).DoModal(); }},
+      {"ship to", kForm, [&] { CShipToDlg(res, nullptr, &shipTo).DoModal(); }},
+      {"label", kForm, [&] { CLabelDlg(res, nullptr, store, {}, false).DoModal(); }},
+      {"text entry", kForm,
        [&] { CTextEntryDlg(res, nullptr, CBstr(u"P.O. No."), CBstr(u"P.O. No.:"), {}, 25, 0).DoModal(); }},
       {"memorize", IDD_MEMORIZE, [&] { CMemorizeDlg(res, nullptr, u"Hallett").DoModal(); }},
       {"job", 0, [&] { CJobDlg(res, nullptr, store, -1, &job).DoModal(); }},
       {"company", 0, [&] { CSelectCompanyDlg(res, nullptr, company, second, 0).DoModal(); }},
-      {"customize", IDD_TABBED_FORM,
-       [&] { CCustomizeDlg(res, nullptr, 0, *m_settings, *doc, nullptr).DoModal(); }},
+      {"customize", kTabbed, [&] { CCustomizeDlg(res, nullptr, 0, *m_settings, *doc, nullptr).DoModal(); }},
       // The customer form keeps the keyboard as the user left it: here raised by its button.
-      {"edit customer", IDD_TABBED_FORM, [&] { edit(customer); }},
-      {"edit job", IDD_TABBED_FORM, [&] { edit(patio); }},
+      {"edit customer", kTabbed, [&] { edit(customer); }},
+      {"edit job", kTabbed, [&] { edit(patio); }},
   };
-  for (const auto& form : forms) Check(form.name, form.templateId, form.run);
+  for (const auto& [name, templateId, run] : forms) Check(name, templateId, run);
 
   // Edit Customer opens on Company, not on the Balance figure a stray key would replace.
   platform::testing::UiScript ui;
