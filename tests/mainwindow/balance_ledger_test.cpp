@@ -99,6 +99,8 @@ TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAt
        [&] {
          Store().Database().SetBusyWait(50);
          ASSERT_EQ(sqlite3_open(Linux(database.view()).c_str(), &holder), SQLITE_OK);
+         // The program's own threads may be reading still: the lock is taken once they end.
+         sqlite3_busy_timeout(holder, 60000);
          ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
        },
        [&] { sqlite3_close(holder); }, true},
