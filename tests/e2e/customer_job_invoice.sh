@@ -33,6 +33,7 @@ expect 402 80 managing 255,255,255        # no Cancel while managing
 # Edit... on Birchwood Cafe's row, one stray key on the panel: it lands in Company, the first
 # field that takes typing, never in the balance the form shows above it.
 hold 60 200
+expect 150 286 edit-menu 128,128,128     # its menu's separator
 tap 120 221                               # "Edit..."
 expect 440 550 edit-customer 192,192,192
 tap 448 614
