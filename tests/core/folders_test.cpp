@@ -63,8 +63,7 @@ TEST_F(Folders, PathsOfTheDocumentsFolder) {
       {u"MAIN MEMORY", u"My Documents", u"\\My Documents\\"},
       {u"Storage Card", u"My Documents", u"\\Storage Card\\My Documents\\"},
       {nullptr, nullptr, u"\\My Documents\\"},
-      // A stored folder no document belongs in (a settings file's, an older device's)
-      // leaves the documents in the root.
+      // A stored folder no document belongs in (a settings file's, an older device's): the root.
       {u"MAIN MEMORY", u"Deleted", u"\\My Documents\\"},
       {u"MAIN MEMORY", u"memorized\\Old", u"\\My Documents\\"},
       {u"MAIN MEMORY", u"..\\Windows", u"\\My Documents\\"},
@@ -220,7 +219,7 @@ TEST_F(Folders, MoveDocumentToTheDeletedFolder) {
   EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
   EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1 (2).QVN"), "second");
 
-  // A move that cannot happen changes nothing.
+  // A move that cannot happen keeps the older copy.
   EXPECT_FALSE(MoveDocumentToDeleted(CBstr(u"\\My Documents\\Inv 1.QVN")));
   EXPECT_EQ(ReadText(u"\\My Documents\\Deleted\\Inv 1.QVN"), "first");
 

@@ -125,8 +125,7 @@ TEST_F(OptionsSheet, AnEmptiedStartNumberKeepsTheSheetOpenOnTheNumbersPage) {
   EXPECT_EQ(sheet.DoModal(), 0);
 }
 
-// The Docs Folder list offers no folder of the program's own nor one inside them, and a
-// stored one (an older device's) shows as the root, where the documents are kept then.
+// No folder of the program's own nor one inside them; a stored one (an older device's) shows as the root.
 TEST_F(OptionsSheet, TheDocsFolderOffersOnlyFoldersDocumentsCanBeKeptIn) {
   ASSERT_TRUE(platform::InsertStorageCard(u"Storage Card"));
   for (const char16_t* folder : {u"\\My Documents\\Deleted", u"\\My Documents\\Memorized\\Old",

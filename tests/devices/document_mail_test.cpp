@@ -265,15 +265,10 @@ TEST_F(DocumentMail, AFailedSendSaysSoAndOpensTheFormAgainWithTheTextsTyped) {
   EXPECT_EQ(OnlyMail().subject, "Your invoice");
 }
 
-// An empty To, an address without "@" or with a line break (which would let a header in)
-// is told at OK; the form stays open with every text as typed, and nothing is queued.
+// Told at OK (a line break would let a header in); the form stays open as typed, nothing queued.
 TEST_F(DocumentMail, AddressWarningsKeepTheFormOpenWithItsTexts) {
-  const struct {
-    const char16_t* customer;  // the customer's address, offered in To
-    int row;                   // the row typed into, -1 none
-    const char16_t* typed;
-    UINT warning;
-  } cases[] = {
+  // The customer's address (offered in To), the row typed into (-1 none), what is typed, the warning.
+  const struct { const char16_t* customer; int row; const char16_t* typed; UINT warning; } cases[] = {
       {u"", -1, u"", IDS_EMAIL_NEEDS_RECIPIENT},
       {u"ann@customer.example", CEmailMessageForm::kTo, u"Anna", IDS_EMAIL_ADDRESS_NOT_VALID},
       {u"ann@customer.example", CEmailMessageForm::kCc, u"Bo@b.example; anna", IDS_EMAIL_ADDRESS_NOT_VALID},
@@ -286,17 +281,15 @@ TEST_F(DocumentMail, AddressWarningsKeepTheFormOpenWithItsTexts) {
     platform::testing::UiScript ui;
     ui.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
       form = d.Window();
-      slateway::testing::TypeIntoField(d, d.Window(), CEmailMessageForm::kSubject, u"Your invoice");
-      if (c.row >= 0) slateway::testing::TypeIntoField(d, d.Window(), c.row, c.typed);
+      slateway::testing::TypeIntoField(d, form, CEmailMessageForm::kSubject, u"Your invoice");
+      if (c.row >= 0) slateway::testing::TypeIntoField(d, form, c.row, c.typed);
       d.Ok();
     });
     ui.ExpectMessageBox(LoadResText(c.warning), IDOK);
     ui.ExpectDialog(IDD_FIELD_FORM, [&](DialogDriver& d) {
       EXPECT_EQ(d.Window(), form) << "the same form, still open";
       EXPECT_EQ(d.ListView(IDC_FORM_LIST).Text(CEmailMessageForm::kSubject, 2), u"Your invoice");
-      if (c.row >= 0) {
-        EXPECT_EQ(d.ListView(IDC_FORM_LIST).Text(c.row, 2), c.typed);
-      }
+      if (c.row >= 0) { EXPECT_EQ(d.ListView(IDC_FORM_LIST).Text(c.row, 2), c.typed); }
       d.Cancel();
     });
     EXPECT_EQ(EmailDocumentAsQvn(m_window, *doc), 1);
@@ -332,47 +325,41 @@ TEST_F(DocumentMail, StopsOnCancelAndOnFailedFiles) {
   EXPECT_EQ(platform::mapi::LiveMessageCount(), 0);
 }
 
-// A link to a folder outside the device, or a file, where the mail folder belongs: the message is
-// built in a fresh folder of the program's own, nothing is written or removed through the link,
-// and what a message cut short leaves in the program's own folders goes at the next start.
+// A link to a folder outside the device, or a file, where the mail folder belongs: nothing is written
+// or removed through it, and what a message cut short leaves in the program's own folders goes.
 TEST_F(DocumentMail, AsHtmlNeverWritesThroughWhatStandsAtTheMailFoldersPlace) {
+  namespace fs = std::filesystem;
   CBstr program;
   ASSERT_TRUE(GetAppDataFolder(program, true));
-  const std::filesystem::path place = Linux(program.str() + u"Mail");
-  const std::filesystem::path outside = Root().string() + "-outside";
-  std::filesystem::create_directories(outside);
+  const fs::path place = Linux(program.str() + u"Mail"), outside = Root().string() + "-outside";
+  fs::create_directories(outside);
   auto doc = Invoice(u"ann@customer.example");
   std::u16string page = doc->GetFileName().str();
   page.replace(page.size() - 4, 4, u".htm");
   for (const std::string& name : {platform::ToUtf8(page), std::string("KTWSignatureLine.bmp")})
     std::ofstream(outside / name) << "outside";
-  for (bool link : {true, false}) {
-    std::filesystem::remove(place);
-    link ? std::filesystem::create_directory_symlink(outside, place) : void(std::ofstream(place) << "the user's");
+  for (bool link : {false, true}) {
+    fs::remove(place);
+    link ? fs::create_directory_symlink(outside, place) : void(std::ofstream(place) << "the user's");
     platform::mapi::ResetMessaging();
-    std::filesystem::remove_all(Linux(platform::mapi::OutboxFolder(platform::mapi::kDefaultStoreName)));
+    fs::remove_all(Linux(platform::mapi::OutboxFolder(platform::mapi::kDefaultStoreName)));
     platform::testing::UiScript ui;
     ExpectForm(ui, u"ann@customer.example", page);
     platform::testing::MessageBoxScript boxes;
     boxes.Expect(LoadResText(IDS_EMAIL_IN_OUTBOX));
     EXPECT_EQ(EmailDocumentAsHtml(m_window, *doc), 1);
     EXPECT_EQ(OnlyMail().attachments.size(), 2u);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(place))) << "left where it stood";
-    for (const auto& entry : std::filesystem::directory_iterator(Linux(program.view())))
+    EXPECT_TRUE(fs::exists(fs::symlink_status(place))) << "left where it stood";
+    for (const auto& entry : fs::directory_iterator(Linux(program.view())))
       EXPECT_FALSE(entry.path().filename().string().starts_with("Mail.")) << "a fresh folder stays behind";
   }
-  // Left by a kill: the program's own folders are emptied and go; the link stays, its folder untouched.
-  std::filesystem::remove(place);
-  std::filesystem::create_directory_symlink(outside, place);
-  std::filesystem::create_directories(Linux(program.str() + u"Mail.x1y2z3"));
-  std::ofstream(Linux(program.str() + u"Mail.x1y2z3\\page.htm")) << "half a message";
+  // Left by a kill: the program's own folders go; the link stays, its folder untouched.
+  WriteText(program.str() + u"Mail.x1y2z3\\page.htm", "half a message");
   ClearMailWorkFolders();
-  EXPECT_FALSE(std::filesystem::exists(Linux(program.str() + u"Mail.x1y2z3")));
-  EXPECT_TRUE(std::filesystem::is_symlink(place));
-  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
-    std::ifstream in(entry.path());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << entry.path();
-  }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 2);
-  std::filesystem::remove_all(outside);
+  EXPECT_FALSE(fs::exists(Linux(program.str() + u"Mail.x1y2z3")));
+  EXPECT_TRUE(fs::is_symlink(place));
+  for (const auto& entry : fs::directory_iterator(outside))
+    EXPECT_EQ(mail_test::ReadFileBytes(entry.path()), "outside") << entry.path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 2);
+  fs::remove_all(outside);
 }

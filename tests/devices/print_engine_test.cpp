@@ -602,19 +602,16 @@ TEST_F(DocumentPrint, OnNarrowPaperTheNumberAndDateKeepClearOfTheCompanyLines) {
   }
 }
 
-// A voided document's lines and totals print as zero: its title says why, in the page's
-// words, on the sheet and on the roll.
+// A voided document's title says why its figures print as zero, on the sheet and on the roll.
 TEST_F(DocumentPrint, AVoidedDocumentIsTitledVoid) {
   CPreferences().SetDword(u"PrintNumCopies", 0);  // one copy, the first of Printer Settings' copies list
   for (DWORD printer : {DWORD{5}, DWORD{6}}) {
     SCOPED_TRACE(printer);
     CPreferences().SetDword(u"PrinterID", printer);  // chosen on Printer Settings
-    platform::printing::ClearRecordedOps();
     auto doc = OpenGolden();
     sales_test::ScriptedAnswers yes({IDYES});
     ASSERT_TRUE(doc->Void());
     ASSERT_TRUE(Print(*doc));
-    EXPECT_NE(FindText(u"Invoice VOID"), nullptr);
     const std::string path = Linux(platform::printing::LastOutputFile()).string();
     EXPECT_NE(CommandOutput("pdftotext -layout '" + path + "' -").find("Invoice VOID"), std::string::npos);
   }

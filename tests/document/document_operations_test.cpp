@@ -605,13 +605,9 @@ TEST_F(DocumentOperations, VoidZeroesInvoicesAndSalesReceiptsOnly) {
 
 // A payment's page shows its amount as money, in the user's currency format.
 TEST_F(DocumentOperations, APaymentsPageShowsItsAmountAsMoney) {
-  const struct {
-    const char16_t* locale;
-    const char16_t* typed;
-    const char* shown;
-  } cases[] = {{u"en-US", u"50.05", "|$50.05|"}, {u"de-DE", u"45,67", "|45,67 \u20AC|"}};
+  const struct { const char16_t *locale, *typed; const char* shown; } cases[] = {
+      {u"en-US", u"50.05", "|$50.05|"}, {u"de-DE", u"45,67", "|45,67 \u20AC|"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
     UseLocale(c.locale);
     auto doc = New(kDocPayment);
     doc->SetAttribute(u"PAYAMOUNT", CBstr(c.typed));
@@ -619,7 +615,7 @@ TEST_F(DocumentOperations, APaymentsPageShowsItsAmountAsMoney) {
     CBstr html;
     ASSERT_EQ(doc->GetXmlDocument().Transform(&html), S_OK);
     const std::string page = ParsePage(html.str()).text;
-    EXPECT_NE(page.find(c.shown), std::string::npos) << page;
+    EXPECT_NE(page.find(c.shown), std::string::npos) << c.shown << " in " << page;
   }
 }
 

@@ -1,5 +1,4 @@
-// Every form that raises the keyboard opens with a caret to type into, and keeps one after
-// each tab change: what is typed on the drawn keyboard lands in a field the user sees.
+// What is typed on the drawn keyboard lands in a field the user sees, on opening and after each tab change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,12 +38,8 @@ class TypingTargets : public sales_test::SalesDocumentTest {
     doc = Make();
     doc->InitNew(4, kDocInvoice);
   }
-  void TearDown() override {
-    doc.reset();
-    SalesDocumentTest::TearDown();
-  }
-  // While the keyboard is up, a visible edit of the dialog has the focus and a key typed
-  // lands in it.
+  void TearDown() override { doc.reset(), SalesDocumentTest::TearDown(); }
+  // While the keyboard is up, a visible edit of the dialog has the focus and a key typed lands in it.
   static void ExpectTypingTarget(DialogDriver& d, const std::string& where) {
     if (!platform::InputPanelWindow()) return;
     HWND focus = GetFocus();
@@ -65,11 +60,8 @@ class TypingTargets : public sales_test::SalesDocumentTest {
       EXPECT_TRUE(platform::InputPanelWindow()) << name << " raises the keyboard";
       ExpectTypingTarget(d, name + " on opening");
       HWND tabs = GetDlgItem(d.Window(), IDC_TAB_CONTROL);
-      const int count = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
-      for (int tab = count - 1; tab >= 0; --tab) {
-        d.Tabs(IDC_TAB_CONTROL).Tap(tab);
-        ExpectTypingTarget(d, name + " after tab " + std::to_string(tab));
-      }
+      for (int tab = tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) - 1 : -1; tab >= 0; --tab)
+        d.Tabs(IDC_TAB_CONTROL).Tap(tab), ExpectTypingTarget(d, name + " after tab " + std::to_string(tab));
       d.Cancel();
     });
     run();
@@ -81,8 +73,7 @@ class TypingTargets : public sales_test::SalesDocumentTest {
 
 TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningAndEachTabChange) {
   HINSTANCE res = GetResourceInstance();
-  CCompanyInfo company(nullptr, CCompanyInfo::kFirstCompany);
-  CCompanyInfo second(nullptr, CCompanyInfo::kCompanyB);
+  CCompanyInfo company(nullptr, CCompanyInfo::kFirstCompany), second(nullptr, CCompanyInfo::kCompanyB);
   CJobRecord job;
   job.SetField(0, CBstr(u"Roof"));
   auto item = Line(u"Service", u"1", u"", u"Tax");
@@ -97,10 +88,7 @@ TEST_F(TypingTargets, EveryFormThatRaisesTheKeyboardHasAFocusedEditAfterOpeningA
   for (auto [field, value] : {std::pair{kCustSublevel, u"1"}, {kCustParentFullName, u"Hallett"}, {kCustName, u"Patio"}})
     patio.SetField(field, value);
   CCustomerDialogRunner customers(res, store);
-  auto edit = [&](CTableCustomer& record) {
-    SipShowIM(SIPF_ON);
-    customers.Run(nullptr, record, CustomerDialogMode::kEditCustomer);
-  };
+  auto edit = [&](CTableCustomer& r) { SipShowIM(SIPF_ON), customers.Run(nullptr, r, CustomerDialogMode::kEditCustomer); };
 
   constexpr int kForm = IDD_FIELD_FORM, kTabbed = IDD_TABBED_FORM;
   const std::tuple<const char*, int, std::function<void()>> forms[] = {

@@ -122,38 +122,29 @@ TEST_F(Tabs, WhenTextsCannotAllFitOnlyTheLongestGiveWay) {
   EXPECT_LE(tab[3].right, kStrip);
 }
 
-// Labels too long for a 240-pixel screen keep the part that tells them from the labels
-// beside them (a letter 6 pixels wide, as the small screen's font is about).
+// Labels keep the part that tells them from their neighbours (a letter 6 pixels wide, as on 240 pixels).
 TEST(CutApart, LabelsCutApartAt240) {
   const auto width = [](std::u16string_view t) { return static_cast<int>(t.size()) * 6; };
-  const std::vector<std::u16string> customize{u"Header", u"Fields", u"More Fields", u"Columns", u"More Columns",
-                                              u"Footer", u"Background"};
-  const std::vector<std::u16string> job{u"Address Info", u"Bill To", u"Ship To", u"Additional Info",
-                                        u"Payment Info", u"Job Info", u"Notes"};
-  const std::vector<std::u16string> columns{u"Amount:", u"Custom 1:", u"Custom 2:"};
-  const std::vector<std::u16string> captions{u"TAX AMT", u"Custom 1", u"Custom 2", u"Custom"};
-  const struct {
-    const std::vector<std::u16string>* labels;
-    std::u16string text;
-    int room;
-    std::u16string shown;
-  } cases[] = {
-      {&customize, u"More Fields", 42, u"More F\u2026"},  // not "Mo…" as its neighbour
-      {&customize, u"More Columns", 42, u"More C\u2026"},
-      {&customize, u"More Columns", 0, u"More C\u2026"},  // the narrowest that reads apart
-      {&customize, u"Header", 36, u"Header"},             // fits whole
-      {&customize, u"Background", 24, u"Bac\u2026"},      // a plain cut when nothing is near it
-      {&job, u"Address Info", 30, u"Addr\u2026"},
-      {&job, u"Additional Info", 30, u"Addi\u2026"},
-      {&columns, u"Custom 1:", 48, u"Cust\u2026 1:"},      // the word that differs kept whole
-      {&columns, u"Custom 2:", 48, u"Cust\u2026 2:"},
-      {&captions, u"Custom 2", 36, u"Cus\u2026 2"},       // told apart by its last letter
-      {&captions, u"Custom", 30, u"Cust\u2026"},         // the start of the others: a plain cut
-  };
+  const std::vector<std::u16string> sets[] = {
+      {u"Header", u"Fields", u"More Fields", u"Columns", u"More Columns", u"Footer", u"Background"},
+      {u"Address Info", u"Bill To", u"Ship To", u"Additional Info", u"Payment Info", u"Job Info", u"Notes"},
+      {u"Amount:", u"Custom 1:", u"Custom 2:"},
+      {u"TAX AMT", u"Custom 1", u"Custom 2", u"Custom"}};
+  const struct { int set; std::u16string text; int room; std::u16string shown; } cases[] = {
+      {0, u"More Fields", 42, u"More F\u2026"},  // not "Mo…" as its neighbour
+      {0, u"More Columns", 42, u"More C\u2026"},
+      {0, u"More Columns", 0, u"More C\u2026"},  // the narrowest that reads apart
+      {0, u"Header", 36, u"Header"},             // fits whole
+      {0, u"Background", 24, u"Bac\u2026"},      // a plain cut when nothing is near it
+      {1, u"Address Info", 30, u"Addr\u2026"},
+      {1, u"Additional Info", 30, u"Addi\u2026"},
+      {2, u"Custom 1:", 48, u"Cust\u2026 1:"},    // the word that differs kept whole
+      {2, u"Custom 2:", 48, u"Cust\u2026 2:"},
+      {3, u"Custom 2", 36, u"Cus\u2026 2"},       // told apart by its last letter
+      {3, u"Custom", 30, u"Cust\u2026"}};        // the start of the others: a plain cut
   for (const auto& c : cases) {
-    std::vector<std::u16string> others;
-    for (const std::u16string& l : *c.labels)
-      if (l != c.text) others.push_back(l);
+    std::vector<std::u16string> others = sets[c.set];
+    std::erase(others, c.text);
     EXPECT_EQ(platform::CutApart(c.text, others, c.room, width), c.shown) << platform::ToUtf8(c.text) << " in " << c.room;
   }
 }

@@ -722,9 +722,8 @@ TEST_F(Gdi, DisplayTextUsesARealFontWithGrowingExtents) {
   EXPECT_LT(CountColor(s.dc, RECT{0, 0, 200, 40}, kWhite), 200 * 40) << "something was drawn";
 }
 
-// Whatever other faces the machine has, every face a window names lays text out as the
-// program's own sans face does, and a character that only another face could draw leaves
-// the line as high as it was.
+// Whatever faces the machine has, every face named lays text out as the program's own sans face does;
+// a character only another face could draw leaves the line as high as it was.
 TEST_F(Gdi, DisplayTextIsLaidOutInTheProgramsOwnFacesOnly) {
   platform::SetTextProfile(platform::TextProfile::Display);
   Surface s(10, 10);
