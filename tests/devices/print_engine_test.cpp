@@ -604,10 +604,9 @@ TEST_F(DocumentPrint, OnNarrowPaperTheNumberAndDateKeepClearOfTheCompanyLines) {
 
 // A voided document's title says why its figures print as zero, on the sheet and on the roll.
 TEST_F(DocumentPrint, AVoidedDocumentIsTitledVoid) {
-  CPreferences().SetDword(u"PrintNumCopies", 0);  // one copy, the first of Printer Settings' copies list
   for (DWORD printer : {DWORD{5}, DWORD{6}}) {
     SCOPED_TRACE(printer);
-    CPreferences().SetDword(u"PrinterID", printer);  // chosen on Printer Settings
+    CPreferences().SetDword(u"PrinterID", printer);  // a sheet and a roll printer: what this test is about
     auto doc = OpenGolden();
     sales_test::ScriptedAnswers yes({IDYES});
     ASSERT_TRUE(doc->Void());
