@@ -77,11 +77,10 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
 // room fails as a full disk would.
 void FillDatabase(CSqlDatabase& database) {
   ASSERT_EQ(database.Execute(u"PRAGMA max_page_count = 1"), SQLITE_OK);
+  int i = 0;
   for (size_t size : {2000u, 400u, 60u, 8u, 1u})
-    for (int i = 0; database.PutLedgerRow({std::u16string(size, u'f') + platform::ToUtf16(std::to_string(i)), u"",
-                                           u"0.00", u""}) == SQLITE_OK;
-         ++i) {
-    }
+    while (database.PutLedgerRow({std::u16string(size, u'f') + platform::ToUtf16(std::to_string(++i)), u"", u"0.00",
+                                  u""}) == SQLITE_OK) {}
 }
 
 TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAtTheLatest) {
@@ -134,13 +133,12 @@ TEST_F(BalanceLedger, AFaultBetweenTheFileAndTheDatabaseIsMendedByTheNextStartAt
 }
 
 // The device before its first start, its balances on already (a settings import, or a
-// reinstall that kept them).
+// reinstall that kept them): the samples it makes moved nothing, and say so.
 class FirstStartWithBalances : public BalanceLedger {
  protected:
   FirstStartWithBalances() { m_stage = slateway::testing::DeviceStage::Installed; }
 };
 
-// Samples made while balances are on at the first start moved nothing, and say so.
 TEST_F(FirstStartWithBalances, SamplesMoveNothing) {
   for (const char16_t* sample : {u"Credit Memo100", u"Invoice100", u"Payment101"}) {
     SCOPED_TRACE(platform::ToUtf8(sample));
@@ -154,14 +152,13 @@ TEST_F(BalanceLedger, WhatAFileAddedIsTakenBackWhenItGoesWhileBalancesAreHidden)
   std::u16string other;
   const std::pair<const char*, std::function<void()>> routes[] = {
       {"deleted", [&] { Delete(); }},
-      {"renumbered",
-       [&] {
-         MessageBoxScript boxes;
-         boxes.ExpectAny().Answer(IDNO);  // the start number stays
-         auto renumber = std::make_unique<CChangeNumberCommand>(Doc(), CBstr(u"870"), Doc().GetFilePath(), kDocInvoice);
-         SendEditCommand(m_frame->GetHwnd(), std::move(renumber));
-         EXPECT_EQ(Doc().GetNumber().str(), u"870");
-       }},
+      {"renumbered", [&] {
+        MessageBoxScript boxes;
+        boxes.ExpectAny().Answer(IDNO);  // the start number stays
+        auto renumber = std::make_unique<CChangeNumberCommand>(Doc(), CBstr(u"870"), Doc().GetFilePath(), kDocInvoice);
+        SendEditCommand(m_frame->GetHwnd(), std::move(renumber));
+        EXPECT_EQ(Doc().GetNumber().str(), u"870");
+      }},
       {"saved over another document", [&] { ASSERT_TRUE(Doc().SaveAs(other, kDocInvoice)); }},
   };
   for (const auto& [route, act] : routes) {
@@ -215,9 +212,9 @@ TEST_F(BalanceLedger, ATypedBalanceMovesBalanceTotalAndEveryParentAlike) {
   job[kCustTotalBalance] = CBstr(u"(20.25)");
   ASSERT_EQ(Store().ReplaceEditedCustomer(job), 1);
   const CDecimal change = CDecimal(-2025, 2) - m_desktop[u"Birchwood Cafe:Patio"].total;
+  for (const char16_t* name : {u"Birchwood Cafe:Patio", u"Birchwood Cafe"})
+    EXPECT_EQ(Now(name).total, m_desktop[name].total + change) << platform::ToUtf8(name);
   EXPECT_EQ(Now(u"Birchwood Cafe:Patio").balance, m_desktop[u"Birchwood Cafe:Patio"].balance + change);
-  EXPECT_EQ(Now(u"Birchwood Cafe:Patio").total, CDecimal(-2025, 2));
-  EXPECT_EQ(Now(u"Birchwood Cafe").total, m_desktop[u"Birchwood Cafe"].total + change);
 }
 
 }  // namespace

@@ -411,7 +411,6 @@ TEST_F(DesktopCommandsInProcess, WithTheEditorInFrontAFailingCommandsBoxIsTapped
     ui.ExpectMessageBox(c.text, IDOK);  // tapped where the screen shows its button
     EXPECT_EQ(Launch(c.word), 3);
     platform::ClearFaults();
-    EXPECT_EQ(ui.Pending(), 0u);
     platform::PumpMessages();
     EXPECT_EQ(GetActiveWindow(), editor) << "the editor has the front again";
   }

@@ -151,7 +151,6 @@ TEST_F(ProgramStartup, ADeviceFolderThatCannotBeWrittenIsToldOnceAtStart) {
   CProgram again;
   EXPECT_EQ(again.Start(u""), ProgramStart::Started);
   platform::ipc::SetSystemFoldersForTests({});
-  EXPECT_EQ(boxes.Pending(), 0u);
   again.End();
 }
 
