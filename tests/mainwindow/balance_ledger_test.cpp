@@ -32,7 +32,7 @@ class BalanceLedger : public mainwindow_test::MainWindowTest {
   BalanceLedger() { m_stage = slateway::testing::DeviceStage::FirstStarted; }
   void SetUp() override {
     MainWindowTest::SetUp();
-    CPreferences().SetDisplayBalances(true);  // as the desktop's update sets it
+    CPreferences().SetDisplayBalances(true);  // shown balances are what these tests are about; only the desktop's update sets them
     if (m_stage == slateway::testing::DeviceStage::Installed) { ASSERT_TRUE(PrepareNewDevice()); }
     Start();
     m_desktop = ReadCustomerFigures(Store());
@@ -165,9 +165,9 @@ TEST_F(BalanceLedger, WhatAFileAddedIsTakenBackWhenItGoesWhileBalancesAreHidden)
     SCOPED_TRACE(route);
     other = SaveNew(kDocPayment, u"Birchwood Cafe").GetFilePath().str();
     SaveNew(kDocInvoice, u"Hallett, Owen");
-    CPreferences().SetDisplayBalances(false);  // as the desktop's update hides them
+    CPreferences().SetDisplayBalances(false);  // hidden balances are what this test is about
     act();
-    CPreferences().SetDisplayBalances(true);
+    CPreferences().SetDisplayBalances(true);  // shown again, as the desktop's next update shows them
     EXPECT_EQ(Broken(), std::vector<std::string>{});
   }
 }

@@ -273,7 +273,7 @@ TEST_F(DocumentActions, SettingsThatCannotBeExportedSaySoAndLeaveNoFile) {
 }
 
 TEST_F(DocumentActions, SettingsExportedFromTheMenuComeBackOnImport) {
-  CPreferences().SetString(u"Button1", u"Scan");  // the trigger button, as Options' Bar Codes page keeps it
+  CPreferences().SetString(u"Button1", u"Scan");  // the setting the export and import carry: what this test is about
   UiScript ui;
   ExportThenImportSettings(ui, false);
   EXPECT_NE(ReadText(u"\\Slateway.oat").find("Scan"), std::string::npos);
@@ -289,7 +289,7 @@ TEST_F(DocumentActions, SettingsExportedFromTheMenuComeBackOnImport) {
 
   // Settings another program is writing are told on import as Options tells them, and OK once
   // they are free stores the file.
-  CPreferences().SetString(u"Button1", u"Other");
+  CPreferences().SetString(u"Button1", u"Other");  // changed again: the held import must bring "Scan" back
   struct FreedWhileTold final : platform::MessageBoxHandler {  // the other program lets go while the box is up
     int held = -1;
     std::vector<std::u16string> texts;
