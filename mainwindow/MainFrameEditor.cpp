@@ -174,7 +174,8 @@ void CMainFrame::KeepBalances(const std::vector<std::u16string>& paths) {
   if (m_balancesWaiting) return;  // told already; the timer goes on trying
   m_balancesWaiting = true;
   SetTimer(m_hwnd, kBalancesTimer, kBalancesRetryMilliseconds, nullptr);
-  MessageBoxFromResource(m_hwnd, IDS_BALANCES_WAITING, kStyleInformation);
+  // Told over whatever the user has in front (the editor after its own save), where it is seen and answered.
+  MessageBoxFromResource(FrontWindowFor(m_hwnd), IDS_BALANCES_WAITING, kStyleInformation);
 }
 
 LRESULT CMainFrame::DeleteDocument(CSalesDocument* document, HWND owner) {
