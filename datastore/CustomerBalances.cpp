@@ -13,16 +13,15 @@ long Level(const CCustomerFields& fields) { return static_cast<long>(ParseNumber
 
 void Shift(CBstr& text, const CDecimal& change) { text = FormatMoneyFigure(ReadMoneyFigure(text.view()) + change); }
 
-// Runs `work` in one transaction: all of it is kept, or none.
-template <typename Work>
-bool InOneTransaction(CSqlDatabase& database, Work work) {
+}  // namespace
+
+bool InOneTransaction(CSqlDatabase& database, const std::function<bool()>& work) {
   if (database.BeginTransaction() != SQLITE_OK) return false;
-  if (work() && database.CommitTransaction() == SQLITE_OK) return true;
+  if (work() && database.HeldFailure() == CSqlDatabase::Failure::None && database.CommitTransaction() == SQLITE_OK)
+    return true;
   database.RollbackTransaction();
   return false;
 }
-
-}  // namespace
 
 bool ShiftParentTotals(CSqlDatabase& database, const CCustomerFields& fields, const CDecimal& change) {
   long level = Level(fields);

@@ -2,12 +2,17 @@
 // TotalBalance of every parent above it, all by the same exact figure.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/Decimal.h"
 #include "datastore/CustomerFields.h"
 
 class CSqlDatabase;
+
+// Runs `work` in one transaction: kept only when `work` succeeds and no statement of it
+// failed (a batch that holds failures goes on after one), else rolled back whole.
+bool InOneTransaction(CSqlDatabase& database, const std::function<bool()>& work);
 
 // Moves the Balance and TotalBalance of the customer `fullName` by `change`, and the
 // TotalBalance of each parent above it. The walk climbs only to strictly lower levels, so

@@ -50,16 +50,6 @@ CDecimal FigureOf(const LedgerRow& row) {
   return CDecimal::FromPlainText(platform::ToUtf8(row.figure)).value_or(CDecimal());
 }
 
-// Runs `work` in one transaction that is kept only when no statement of it failed.
-template <typename Work>
-bool InOneTransaction(CSqlDatabase& database, Work work) {
-  if (database.BeginTransaction() != SQLITE_OK) return false;
-  if (work() && database.HeldFailure() == CSqlDatabase::Failure::None && database.CommitTransaction() == SQLITE_OK)
-    return true;
-  database.RollbackTransaction();
-  return false;
-}
-
 }  // namespace
 
 CBalanceLedger::CBalanceLedger(CItemStore& store) : m_store(store) {}
